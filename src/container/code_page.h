@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folivra {
+
+// Text inside the reader is 8-bit in the publication's code page; these convert at the
+// boundaries (GUI, URLs, file names of the authoring machine) with iconv.
+inline constexpr std::string_view kDefaultCodePage = "WINDOWS-1252";
+
+// Strict: throws Error naming the first character that the code page cannot hold.
+std::string Utf8ToAnsi(std::string_view utf8, std::string_view codePage = kDefaultCodePage);
+// Lossy, as the platform converts wide text to ANSI: unmappable characters become "?".
+std::string Utf16ToAnsi(std::u16string_view utf16, std::string_view codePage = kDefaultCodePage);
+// Bytes the code page leaves undefined become U+FFFD.
+std::string AnsiToUtf8(std::string_view ansi, std::string_view codePage = kDefaultCodePage);
+std::u16string AnsiToUtf16(std::string_view ansi, std::string_view codePage = kDefaultCodePage);
+
+// True when every character of the UTF-8 text can be written in the code page.
+bool CanEncode(std::string_view utf8, std::string_view codePage = kDefaultCodePage);
+
+}  // namespace folivra

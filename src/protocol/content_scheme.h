@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "memory_stream.h"
+
+namespace folivra {
+
+inline constexpr const char* kContentScheme = "Folivra";
+
+// Where the platform installs and removes the handler of the content scheme (the web engine's
+// profile in the Qt backend; a recording double in tests).
+class ISchemeHost {
+public:
+    virtual ~ISchemeHost() = default;
+    virtual void InstallContentScheme(const std::string& scheme) = 0;
+    virtual void RemoveContentScheme(const std::string& scheme) = 0;
+};
+
+// The content delivery module's state, one per process.
+struct ProtocolModuleState {
+    ISchemeHost* SchemeHost = nullptr;  // set by the platform before RegisterContentScheme
+    std::string ExePath;
+    std::string TempFolder;
+    std::string PreparedPageName;
+    std::optional<MemoryStream> PreparedPage;
+};
+ProtocolModuleState& ProtocolModule();
+void ResetProtocolModule();  // back to the state at program start (tests, program exit)
+
+// Installs the handler through the scheme host and sets ExePath to the running executable
+//. Results are ignored; nothing is shown.
+void RegisterContentScheme();
+void UnregisterContentScheme();
+
+// The full path of the running program, unless SetRunningExecutablePath replaced it (tests
+// drive a container that is not the test program itself).
+std::string RunningExecutablePath();
+void SetRunningExecutablePath(std::string path);  // "" restores the real path
+
+// "TEMP", "CURRENT", "WINDOWS", "SYSTEM" (case-sensitive): a folder path ending in the platform's
+// separator; "" for any other name. See docs/platform.md.
+std::string SpecialFolder(const std::string& name);
+
+}  // namespace folivra

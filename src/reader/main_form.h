@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "settings_document.h"
+
+namespace folivra {
+
+inline constexpr std::string_view kProductAddress = "https://folivra.org";
+// User agent of the embedded browser: "Folivra 3.0 - " and the product's address.
+std::string ReaderUserAgent();
+// The application title before the publication sets one: the program's file name up to its
+// first ".", every letter after the first lowered.
+std::string DefaultApplicationTitle(const std::string& exePath);
+
+// The reader window's behaviour. Its public methods are the window's event handlers; the
+// platform calls them and never sees an exception.
+class TForm_Main {
+public:
+    explicit TForm_Main(ReaderPlatform platform);
+
+    // Window construction and first show: run the handlers and show any error through the
+    // application's error display, as the platform's form construction does.
+    void Create();
+    void Show();
+
+    // The handlers themselves; they throw Error.
+    void FormCreate();
+    void FormShow();
+
+    // The application's error display: the message (with a full stop appended when its last
+    // character is greater than "."), the application title as caption, an error icon.
+    void ShowException(const std::string& message);
+
+    // State kept from construction on.
+    const std::string& PublicationId() const { return publicationId_; }
+    const std::string& PublicationKey() const { return publicationKey_; }
+    const std::string& TempFolder() const { return tempFolder_; }
+    const SettingsDocument& Settings() const { return settings_; }
+    const std::vector<std::string>& PageList() const { return pageList_; }
+    const std::string& CurrentPagePath() const { return currentPagePath_; }
+    std::int32_t CurrentPageNumber() const { return currentPageNumber_; }
+    const std::string& TemporaryPagePath() const { return temporaryPagePath_; }
+    std::int32_t TextSizeLevel() const { return textSizeLevel_; }
+
+private:
+    ReaderPlatform platform_;
+    std::string publicationId_;
+    std::string publicationKey_;
+    std::string tempFolder_;
+    SettingsDocument settings_;
+    std::vector<std::string> pageList_;
+    std::string currentPagePath_;
+    std::int32_t currentPageNumber_ = 0;
+    std::string temporaryPagePath_;
+    std::int32_t textSizeLevel_ = 0;
+    bool flashHandled_ = false;
+};
+
+}  // namespace folivra

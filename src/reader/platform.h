@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The small interfaces through which the reader window's behaviour reaches the platform. Every
+// text is 8-bit in the publication's code page; the platform converts at its side.
+namespace folivra {
+
+// Message box flags, as the reader passes them.
+inline constexpr std::uint32_t MB_OK = 0x00;
+inline constexpr std::uint32_t MB_ICONERROR = 0x10;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
+
+// The embedded web browser.
+class IBrowser {
+public:
+    virtual ~IBrowser() = default;
+    // Starts a navigation; the page arrives later through the content scheme.
+    virtual void Navigate(const std::string& url) = 0;
+    virtual bool HasDocument() const = 0;
+    // The text zoom level of the current document (only asked when there is one).
+    virtual std::int32_t TextZoomLevel() = 0;
+    // Footer printed at the bottom of each page when the publication is printed.
+    virtual void SetPrintFooter(const std::string& text) = 0;
+};
+
+// The main window itself.
+class IMainWindow {
+public:
+    virtual ~IMainWindow() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Outer size, frame included; the width is set before the height.
+    virtual void SetOuterWidth(int width) = 0;
+    virtual void SetOuterHeight(int height) = 0;
+    virtual void Repaint() = 0;
+};
+
+// The skinned frame and its theme link.
+enum class FrameBorderStyle { None, Dialog };
+enum FrameBorderIcon : unsigned {
+    kbiClose = 1u << 0,
+    kbiSystemMenu = 1u << 1,
+    kbiMinimize = 1u << 2,
+    kbiMaximize = 1u << 3,
+};
+
+class ISkinFrame {
+public:
+    virtual ~ISkinFrame() = default;
+    virtual void SetBorderStyle(FrameBorderStyle style) = 0;
+    virtual void SetSizeable(bool sizeable) = 0;
+    virtual void SetBorderIcons(unsigned icons) = 0;  // a set of FrameBorderIcon
+    virtual void SetStayOnTop(bool stayOnTop) = 0;
+    // Saves the bounds and maximises; restores them when already maximised.
+    virtual void Maximize() = 0;
+    // -1 lets go of the built-in theme list; 0 is the built-in "Luna blue".
+    virtual void SetThemeIndex(int index) = 0;
+    // Loads a theme file at once; a file that is not a theme leaves the window without a theme.
+    virtual void SetThemeFile(const std::string& path) = 0;
+};
+
+// The desktop: message boxes and the application object.
+class IDesktop {
+public:
+    virtual ~IDesktop() = default;
+    // A modal message box owned by the main window.
+    virtual void MessageBox(const std::string& text, const std::string& caption,
+                            std::uint32_t flags) = 0;
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual std::string ApplicationTitle() const = 0;
+};
+
+// Everything the reader window reaches, handed to it at construction.
+struct ReaderPlatform {
+    IBrowser& browser;
+    IMainWindow& window;
+    ISkinFrame& frame;
+    IDesktop& desktop;
+};
+
+}  // namespace folivra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivra {
+
+class SettingsDocument;
+
+inline constexpr std::string_view kPublicationKeyPrefix =
+    "Software\\Corvalen\\Folivra\\{6A41F0D3-92C7-4E58-B1A9-D37E05C8264B}\\EBOOKS\\";
+
+// The publication's registry key: the fixed prefix followed by the publication id.
+std::string PublicationKey(std::string_view publicationId);
+
+// Lowered, DIR folder removed (first occurrence), "folivra:" removed (first occurrence), "\" made
+// "/". Reads DIR from the document on every call.
+std::string PagePath(std::string_view text, const SettingsDocument& settings);
+
+struct ReadingPosition {
+    std::string pagePath;
+    std::int32_t pageNumber = 0;
+};
+
+// STARTPAGE as written with number 0, or with ONSTARTLASTPAGE the stored LastPage through
+// PagePath and its number from the page list (conversion errors propagate).
+ReadingPosition ChooseStartPage(const SettingsDocument& settings,
+                                const std::vector<std::string>& pageList,
+                                const std::string& publicationKey);
+
+}  // namespace folivra

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folivra {
+
+// The registry roots the helpers take; the reader uses HKEY_LOCAL_MACHINE everywhere.
+enum class RegistryHive { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
+inline constexpr RegistryHive HKEY_LOCAL_MACHINE = RegistryHive::HKEY_LOCAL_MACHINE;
+inline constexpr RegistryHive HKEY_CURRENT_USER = RegistryHive::HKEY_CURRENT_USER;
+
+// Writes name := value as a string value under AddBackslash(key), creating the key and its
+// parents. False on any failure; nothing is shown.
+bool RegWriteString(const std::string& key, const std::string& name, const std::string& value,
+                    RegistryHive hive);
+// The text of a string or expandable-string value under RemoveBackslash(key); "" for a missing
+// key or value, another type, or any failure.
+std::string RegReadString(const std::string& key, const std::string& name, RegistryHive hive);
+
+// The environment variable that names another store file (tests use it).
+inline constexpr const char* kRegistryFileVariable = "FOLIVRA_REGISTRY";
+
+}  // namespace folivra

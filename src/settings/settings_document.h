@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivra {
+
+inline constexpr std::string_view kPagesMarker = "##### PAGES #####";
+inline constexpr std::string_view kEndMarker = "##### END #####";
+
+// Splits a settings text into lines: CR, LF and CR LF each end one line (LF CR is two), a final
+// line end adds no line, NUL ends the text, nothing is trimmed.
+std::vector<std::string> SplitDocumentLines(std::string_view text);
+
+// The settings document: an ordered list of 8-bit lines, looked up by name at every use.
+class SettingsDocument {
+public:
+    SettingsDocument() = default;
+    explicit SettingsDocument(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    // Loads the entry stored under the publication id (a missing entry leaves it empty);
+    // container errors propagate.
+    void Load(const std::string& exePath, const std::string& publicationId);
+    void LoadFromText(std::string_view text) { lines_ = SplitDocumentLines(text); }
+    void Clear() { lines_.clear(); }
+
+    // The value of the first line whose name (text before its first "=") equals key, ignoring
+    // ASCII case; "" when there is none.
+    std::string Value(std::string_view key) const;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The page list: lines after the first PAGES marker (line 0 never examined) up to the first END
+// marker; without a marker everything from line 0.
+std::vector<std::string> ExtractPageList(const std::vector<std::string>& lines);
+
+}  // namespace folivra
