@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Every test: installs what is needed, builds twice (normally, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs the tests of both builds. GUI tests run under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+"$root/scripts/install-deps.sh"
+
+# The web engine refuses to start its sandbox as root; tests (only) run it without one.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+echo "== normal build"
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFOLIVRA_SANITIZE=ON \
+  -DFOLIVRA_BUILD_QT=OFF -DFOLIVRA_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j2
