@@ -15,7 +15,7 @@ std::vector<std::string> SplitDocumentLines(std::string_view text);
 
 // The settings document: an ordered list of 8-bit lines, looked up by name at every use.
 class SettingsDocument {
-public:
+  public:
     SettingsDocument() = default;
     explicit SettingsDocument(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
@@ -31,7 +31,7 @@ public:
 
     const std::vector<std::string>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };
 

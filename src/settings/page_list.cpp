@@ -1,0 +1,53 @@
+#include "page_list.h"
+
+#include "registry.h"
+#include "settings_document.h"
+#include "text_helpers.h"
+#include "value_conversion.h"
+
+namespace folivra {
+namespace {
+
+void RemoveFirst(std::string& text, std::string_view part) {
+    const std::size_t at = text.find(part);
+    if (at != std::string::npos) text.erase(at, part.size());
+}
+
+}  // namespace
+
+std::string PublicationKey(std::string_view publicationId) {
+    std::string key(kPublicationKeyPrefix);
+    key.append(publicationId);
+    return key;
+}
+
+std::string PagePath(std::string_view text, const SettingsDocument& settings) {
+    const std::string dir = LowerAscii(AddBackslash(settings.Value("DIR")));
+    std::string path = LowerAscii(text);
+    if (!dir.empty()) RemoveFirst(path, dir);
+    RemoveFirst(path, "folivra:");
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+ReadingPosition ChooseStartPage(const SettingsDocument& settings,
+                                const std::vector<std::string>& pageList,
+                                const std::string& publicationKey) {
+    ReadingPosition position{settings.Value("STARTPAGE"), 0};
+    if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
+    std::string lastPage =
+        PagePath(RegReadString(publicationKey, "LastPage", HKEY_LOCAL_MACHINE), settings);
+    if (lastPage.empty()) return position;
+    position.pagePath = std::move(lastPage);
+    for (const std::string& line : pageList) {
+        if (PagePath(FieldAt(line, '|', 1), settings) == position.pagePath) {
+            position.pageNumber = StrToInt(FieldAt(line, '|', 2));
+            break;
+        }
+    }
+    return position;
+}
+
+}  // namespace folivra

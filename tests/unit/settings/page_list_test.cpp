@@ -1,0 +1,105 @@
+#include "page_list.h"
+
+#include <gtest/gtest.h>
+
+#include "error.h"
+#include "registry.h"
+#include "settings_document.h"
+#include "temporary_store.h"
+
+namespace folivra {
+namespace {
+
+SettingsDocument WithDir(std::string_view dir) {
+    return SettingsDocument({"DIR=" + std::string(dir)});
+}
+
+TEST(PublicationKey, FollowsTheFixedProductKey) {
+    EXPECT_EQ(PublicationKey("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"),
+              "Software\\Corvalen\\Folivra\\{6A41F0D3-92C7-4E58-B1A9-D37E05C8264B}\\EBOOKS\\"
+              "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+}
+
+TEST(PagePath, LowersAndRemovesDirAndSchemeOnce) {
+    struct Case {
+        std::string_view dir;
+        std::string_view text;
+        std::string_view path;
+    };
+    const Case cases[] = {
+        {"C:\\Book", "Folivra:C:\\Book\\Pages\\A.htm", "pages/a.htm"},
+        {"C:\\Book", "Folivra:pages/intro.htm", "pages/intro.htm"},
+        {"C:\\Book", "Pages\\Intro.HTM", "pages/intro.htm"},
+        {"C:\\Book\\", "c:\\book\\x.htm", "x.htm"},
+        // the folder goes wherever it stands, once
+        {"C:\\Book", "pages\\c:\\book\\a.htm", "pages/a.htm"},
+        {"C:\\Book", "c:\\book\\c:\\book\\a.htm", "c:/book/a.htm"},
+        // the folder is removed before the scheme, both once
+        {"", "Folivra:Folivra:a.htm", "folivra:a.htm"},
+        {"", "FOLIVRA:Pages\\A.htm", "pages/a.htm"},
+        {"", "pages/folivra:a.htm", "pages/a.htm"},
+        // separators are made "/" last, so "/" and "\" in DIR and text do not meet
+        {"C:/Book", "C:\\Book\\a.htm", "c:/book/a.htm"},
+        {"C:\\Book", "C:/Book/a.htm", "c:/book/a.htm"},
+        {"C:/Book", "C:/Book\\a.htm", "a.htm"},
+        {"", "", ""},
+        {"C:\\Book", "\xC9T\xC9.htm", "\xC9t\xC9.htm"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PagePath(c.text, WithDir(c.dir)), c.path) << c.dir << " / " << c.text;
+    }
+}
+
+class ChooseStartPageTest : public testing_support::TemporaryStore {
+  protected:
+    const std::string key_ = PublicationKey("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    const std::vector<std::string> pages_ = {
+        "Pages\\Cover.htm|0|0", "pages/intro.htm|1|0", "PAGES\\INTRO.HTM|7|0",
+        "pages/bad.htm|one|0",  "pages/nonumber.htm",
+    };
+};
+
+TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
+    struct Case {
+        std::string_view onStartLastPage;
+        std::string_view lastPage;  // "" = none stored
+        std::string_view pagePath;
+        std::int32_t pageNumber;
+    };
+    const Case cases[] = {
+        // STARTPAGE exactly as written, number 0
+        {"false", "pages/intro.htm", "Pages\\Start.HTM", 0},
+        {"", "pages/intro.htm", "Pages\\Start.HTM", 0},
+        {"true", "", "Pages\\Start.HTM", 0},
+        // the stored page through PagePath; the first line with that page gives the number
+        {"TRUE", "Pages\\Intro.htm", "pages/intro.htm", 1},
+        {"true", "Folivra:pages/cover.htm", "pages/cover.htm", 0},
+        // a page that is not in the list keeps number 0
+        {"true", "pages/elsewhere.htm", "pages/elsewhere.htm", 0},
+        // a stored page that PagePath empties counts as none
+        {"true", "folivra:", "Pages\\Start.HTM", 0},
+    };
+    for (const Case& c : cases) {
+        SettingsDocument withSwitch(
+            {"STARTPAGE=Pages\\Start.HTM", "ONSTARTLASTPAGE=" + std::string(c.onStartLastPage)});
+        RemoveStore();
+        if (!c.lastPage.empty()) {
+            ASSERT_TRUE(
+                RegWriteString(key_, "LastPage", std::string(c.lastPage), HKEY_LOCAL_MACHINE));
+        }
+        const ReadingPosition position = ChooseStartPage(withSwitch, pages_, key_);
+        EXPECT_EQ(position.pagePath, c.pagePath) << c.onStartLastPage << " " << c.lastPage;
+        EXPECT_EQ(position.pageNumber, c.pageNumber) << c.onStartLastPage << " " << c.lastPage;
+    }
+}
+
+TEST_F(ChooseStartPageTest, ABadNumberOnTheMatchingLineIsAConversionError) {
+    const SettingsDocument settings({"STARTPAGE=a.htm", "ONSTARTLASTPAGE=true"});
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/bad.htm", HKEY_LOCAL_MACHINE));
+    EXPECT_THROW(ChooseStartPage(settings, pages_, key_), Error);
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/nonumber.htm", HKEY_LOCAL_MACHINE));
+    EXPECT_THROW(ChooseStartPage(settings, pages_, key_), Error);
+}
+
+}  // namespace
+}  // namespace folivra

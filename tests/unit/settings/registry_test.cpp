@@ -1,0 +1,278 @@
+#include "registry.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "registry_store.h"
+#include "temporary_store.h"
+
+extern char** environ;
+
+namespace folivra {
+namespace {
+
+using registry_store::ValueType;
+
+constexpr const char* kKey = "Software\\Corvalen\\Folivra\\Test";
+
+class RegistryTest : public testing_support::TemporaryStore {
+  protected:
+    // Runs a statement on the store file directly; the first column of the first row.
+    std::string QueryStore(const char* sql) {
+        sqlite3* db = nullptr;
+        std::string result;
+        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW) {
+                if (const unsigned char* text = sqlite3_column_text(statement, 0)) {
+                    result = reinterpret_cast<const char*>(text);
+                }
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+TEST_F(RegistryTest, KeyPathsWithOrWithoutTrailingBackslashAndInAnyCaseAreOneKey) {
+    struct Case {
+        std::string_view writeKey;
+        std::string_view writeName;
+        std::string_view readKey;
+        std::string_view readName;
+    };
+    const Case cases[] = {
+        {"A\\B", "LastPage", "A\\B", "LastPage"},
+        {"A\\B\\", "LastPage", "A\\B", "LastPage"},
+        {"A\\B", "LastPage", "A\\B\\", "LastPage"},
+        {"A\\B", "LastPage", "a\\b", "LASTPAGE"},
+        {"software\\x", "Title", "SOFTWARE\\X\\", "title"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const std::string value = "page " + std::to_string(++round);
+        ASSERT_TRUE(RegWriteString(std::string(c.writeKey), std::string(c.writeName), value,
+                                   HKEY_LOCAL_MACHINE));
+        EXPECT_EQ(
+            RegReadString(std::string(c.readKey), std::string(c.readName), HKEY_LOCAL_MACHINE),
+            value)
+            << c.writeKey << " " << c.readKey;
+    }
+}
+
+TEST_F(RegistryTest, WritingCreatesTheWholePathOfKeys) {
+    using registry_store::KeyExists;
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software"));
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    for (std::string_view key : {"Software", "software\\corvalen", "Software\\Corvalen\\Folivra",
+                                 "Software\\Corvalen\\Folivra\\Test\\"}) {
+        EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, key)) << key;
+    }
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Corvalen\\Folivra\\Test\\Deeper"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software"));
+    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_CURRENT_USER), "");
+}
+
+TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
+    struct Case {
+        ValueType type;
+        std::string data;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {ValueType::String, registry_store::StringData("pages/a.htm"), "pages/a.htm"},
+        {ValueType::ExpandString, registry_store::StringData("%TEMP%\\a"), "%TEMP%\\a"},
+        {ValueType::String, std::string("a\0b\0", 4), "a"},  // up to the first zero byte
+        {ValueType::String, "no zero", "no zero"},
+        {ValueType::String, "", ""},
+        {ValueType::Number, registry_store::NumberData(7), ""},
+        {ValueType::Binary, "text", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            registry_store::WriteValue(HKEY_LOCAL_MACHINE, kKey, "LastPage", c.type, c.data));
+        EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), c.text)
+            << static_cast<int>(c.type) << " " << c.data;
+    }
+    // A string written over a number replaces it, type included.
+    ASSERT_TRUE(RegWriteString(kKey, "LastPage", "b.htm", HKEY_LOCAL_MACHINE));
+    const auto stored = registry_store::ReadValue(HKEY_LOCAL_MACHINE, kKey, "LastPage");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, ValueType::String);
+    EXPECT_EQ(stored->data, std::string("b.htm\0", 6));  // the terminating zero is stored
+}
+
+TEST_F(RegistryTest, MissingThingsReadAsEmptyWithoutCreatingTheStore) {
+    EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), "");
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), "");
+    EXPECT_EQ(RegReadString(std::string(kKey) + "\\Other", "Title", HKEY_LOCAL_MACHINE), "");
+}
+
+TEST_F(RegistryTest, KeysAndValuesAreOpaqueBytes) {
+    const std::string texts[] = {
+        "'; DROP TABLE registry_values; --",
+        "..\\..\\..\\etc\\passwd",
+        "/tmp/evil",
+        "Caf\x80 \xB7 \xC9t\xE9",  // Windows-1252 euro, middle dot and accented letters
+        std::string("nul\0inside", 10),
+    };
+    for (const std::string& text : texts) {
+        const std::string key = "Software\\" + text;
+        ASSERT_TRUE(RegWriteString(key, text, text + "!", HKEY_LOCAL_MACHINE)) << text;
+        const std::string value = text + "!";
+        EXPECT_EQ(RegReadString(key, text, HKEY_LOCAL_MACHINE), value.substr(0, value.find('\0')))
+            << text;
+    }
+    EXPECT_EQ(RegReadString("Software\\Caf\x80 \xB7 \xC9t\xE9", "Caf\x80 \xB7 \xC9t\xE9",
+                            HKEY_LOCAL_MACHINE),
+              "Caf\x80 \xB7 \xC9t\xE9!");
+    // Nothing but the store's own files appeared in its folder.
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename().string().rfind("registry.sqlite3", 0), 0u)
+            << entry.path();
+    }
+    // Letters outside A to Z keep their case: 0xC9 and 0xE9 are different names.
+    EXPECT_EQ(RegReadString("Software\\Caf\x80 \xB7 \xE9T\xE9", "Caf\x80 \xB7 \xC9t\xE9",
+                            HKEY_LOCAL_MACHINE),
+              "");
+}
+
+TEST_F(RegistryTest, EmptyNamesInsideAKeyPathAreRefused) {
+    for (std::string_view key : {"\\Software", "Software\\\\Corvalen", "Software\\\\"}) {
+        EXPECT_FALSE(RegWriteString(std::string(key), "Title", "Book", HKEY_LOCAL_MACHINE)) << key;
+        EXPECT_EQ(RegReadString(std::string(key) + "\\", "Title", HKEY_LOCAL_MACHINE), "") << key;
+    }
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeUsedFailsSilently) {
+    // The store's folder is a regular file.
+    std::ofstream(folder_ / "plain") << "x";
+    setenv(kRegistryFileVariable, (folder_ / "plain" / "registry.sqlite3").c_str(), 1);
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+
+    // The store file is not a database: it is left as it was.
+    setenv(kRegistryFileVariable, file_.c_str(), 1);
+    std::ofstream(file_, std::ios::binary) << std::string(4096, 'x');
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+    EXPECT_EQ(std::filesystem::file_size(file_), 4096u);
+
+    // A store of a newer layout is neither read nor changed.
+    RemoveStore();
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    QueryStore("PRAGMA user_version = 2");
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Other", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+    QueryStore("PRAGMA user_version = 1");
+    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "Book");
+}
+
+TEST(RegistryStorePath, FollowsTheVariableThenTheUsersDataFolder) {
+    struct Case {
+        const char* registry;
+        const char* dataHome;
+        const char* home;
+        std::string_view path;
+    };
+    const Case cases[] = {
+        {"/x/store.db", "/data", "/home/u", "/x/store.db"},
+        {"", "/data", "/home/u", "/data/folivra/registry.sqlite3"},
+        {nullptr, nullptr, "/home/u", "/home/u/.local/share/folivra/registry.sqlite3"},
+        // a relative XDG_DATA_HOME is ignored, as the base directory rules say
+        {nullptr, "data", "/home/u", "/home/u/.local/share/folivra/registry.sqlite3"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    const auto set = [](const char* name, const char* value) {
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    };
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome != nullptr ? savedHome : "";
+    for (const Case& c : cases) {
+        set(kRegistryFileVariable, c.registry);
+        set("XDG_DATA_HOME", c.dataHome);
+        set("HOME", c.home);
+        EXPECT_EQ(registry_store::StorePath().string(), c.path);
+    }
+    unsetenv(kRegistryFileVariable);
+    unsetenv("XDG_DATA_HOME");
+    set("HOME", savedHome != nullptr ? home.c_str() : nullptr);
+}
+
+// Starts the writer helper; its store is the one named by the inherited environment.
+pid_t StartWriter(const std::string& prefix, int count) {
+    std::string program = FOLIVRA_REGISTRY_WRITER;
+    std::string key = kKey;
+    std::string countText = std::to_string(count);
+    char* argv[] = {program.data(), key.data(), const_cast<char*>(prefix.c_str()), countText.data(),
+                    nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    return pid;
+}
+
+int WaitExitStatus(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+    constexpr int kCount = 300;
+    const pid_t first = StartWriter("first", kCount);
+    const pid_t second = StartWriter("second", kCount);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExitStatus(first), 0);
+    EXPECT_EQ(WaitExitStatus(second), 0);
+    for (const std::string prefix : {"first", "second"}) {
+        for (int i = 0; i < kCount; ++i) {
+            const std::string name = prefix + "-" + std::to_string(i);
+            ASSERT_EQ(RegReadString(kKey, name, HKEY_LOCAL_MACHINE), "value " + name);
+        }
+    }
+    EXPECT_EQ(QueryStore("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(RegistryTest, AWriterKilledMidWayLeavesAReadableStore) {
+    const pid_t writer = StartWriter("killed", 0);
+    ASSERT_GT(writer, 0);
+    // Let it get well into its loop of writes, then kill it without warning.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (RegReadString(kKey, "killed-50", HKEY_LOCAL_MACHINE).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // Writes are committed one by one and in order: a run of whole values, then nothing.
+    int written = 0;
+    while (RegReadString(kKey, "killed-" + std::to_string(written), HKEY_LOCAL_MACHINE) ==
+           "value killed-" + std::to_string(written)) {
+        ++written;
+    }
+    EXPECT_GT(written, 50);
+    for (int i = written; i < written + 3; ++i) {
+        EXPECT_EQ(RegReadString(kKey, "killed-" + std::to_string(i), HKEY_LOCAL_MACHINE), "");
+    }
+    EXPECT_EQ(QueryStore("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(RegWriteString(kKey, "after", "still writable", HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(RegReadString(kKey, "after", HKEY_LOCAL_MACHINE), "still writable");
+}
+
+}  // namespace
+}  // namespace folivra

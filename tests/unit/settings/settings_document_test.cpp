@@ -1,0 +1,94 @@
+#include "settings_document.h"
+
+#include <gtest/gtest.h>
+
+namespace folivra {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitDocumentLines, EndsLinesAtCrLfAndCrLfAndStopsAtNul) {
+    const std::pair<std::string_view, Lines> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a"}},  // a final line end adds no line
+        {"a\n\n", {"a", ""}},
+        {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {" a = b \t\r\n", {" a = b \t"}},  // nothing is trimmed
+        {std::string_view("a\nb\0c\nd", 7), {"a", "b"}},
+        {std::string_view("\0a", 2), {}},
+    };
+    for (const auto& [text, lines] : cases) {
+        EXPECT_EQ(SplitDocumentLines(text), lines) << "'" << text << "'";
+    }
+}
+
+TEST(SettingsDocument, LooksValuesUpByNameIgnoringCaseFirstMatchWins) {
+    const SettingsDocument settings(Lines{
+        "title=Book",
+        "TITLE=Second",
+        "VERSION=a=b",
+        "EMPTY=",
+        "SPACED =x",
+        "WEB= x",
+        "no equals sign",
+        "##### PAGES #####",
+        "pages/a.htm|0|0",
+        "DIR=c:\\book|1|0",
+        "##### END #####",
+        "AFTER=end",
+        "=nameless",
+    });
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"TITLE", "Book"},       {"Title", "Book"}, {"VERSION", "a=b"}, {"EMPTY", ""},
+        {"SPACED", ""},          {"SPACED ", "x"},  {"WEB", " x"},      {"no equals sign", ""},
+        {"DIR", "c:\\book|1|0"},  // a page line with "=" is a setting line too
+        {"AFTER", "end"},        {"", "nameless"},  {"MISSING", ""},
+    };
+    for (const auto& [key, value] : cases) EXPECT_EQ(settings.Value(key), value) << key;
+}
+
+TEST(SettingsDocument, EmptyDocumentGivesEmptyValuesAndNoPages) {
+    SettingsDocument settings;
+    settings.LoadFromText("");
+    EXPECT_EQ(settings.Value("TITLE"), "");
+    EXPECT_TRUE(ExtractPageList(settings.Lines()).empty());
+}
+
+TEST(ExtractPageList, TakesTheSectionWithItsQuirks) {
+    const std::pair<Lines, Lines> cases[] = {
+        // the ordinary section
+        {{"TITLE=x", "##### PAGES #####", "a|0|0", "b|1|0", "##### END #####", "c|2|0"},
+         {"a|0|0", "b|1|0"}},
+        // no marker: every line
+        {{"TITLE=x", "a|0|0"}, {"TITLE=x", "a|0|0"}},
+        // the only PAGES marker on line 0 is never examined: the list begins with it
+        {{"##### PAGES #####", "a|0|0", "##### END #####", "b"}, {"##### PAGES #####", "a|0|0"}},
+        // no PAGES marker: from line 0 up to the first END marker
+        {{"TITLE=x", "##### END #####", "a|0|0"}, {"TITLE=x"}},
+        // no END marker: to the end of the document
+        {{"x", "##### PAGES #####", "a|0|0", "b|1|0"}, {"a|0|0", "b|1|0"}},
+        // only the first PAGES marker counts; a later one is a page line
+        {{"x", "##### PAGES #####", "a", "##### PAGES #####", "b", "##### END #####"},
+         {"a", "##### PAGES #####", "b"}},
+        // markers are whole lines, case and blanks included
+        {{"x", "##### PAGES ##### ", "##### pages #####", "a"},
+         {"x", "##### PAGES ##### ", "##### pages #####", "a"}},
+        {{"x", "##### PAGES #####", "a", "##### END ##### ", "b"}, {"a", "##### END ##### ", "b"}},
+        // an empty section and a marker on the last line
+        {{"x", "##### PAGES #####", "##### END #####"}, {}},
+        {{"x", "##### PAGES #####"}, {}},
+        {{}, {}},
+    };
+    for (const auto& [lines, pages] : cases) {
+        EXPECT_EQ(ExtractPageList(lines), pages) << testing::PrintToString(lines);
+    }
+}
+
+}  // namespace
+}  // namespace folivra
