@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace folivra {
 
@@ -27,9 +28,33 @@ public:
     // Copies up to count bytes from the position into buffer; returns how many were copied.
     std::size_t Read(void* buffer, std::size_t count);
 
+    // Writes n bytes at the position that fill(char* target) produces in the stream's own buffer,
+    // so a large write needs no second copy. If fill throws, the stream is left as it was.
+    template <class Fill>
+    void WriteInPlace(std::size_t n, Fill&& fill);
+
 private:
     std::string bytes_;
     std::size_t position_ = 0;
 };
+
+template <class Fill>
+void MemoryStream::WriteInPlace(std::size_t n, Fill&& fill) {
+    if (position_ != bytes_.size()) {  // overwriting: keep the old bytes until fill succeeds
+        std::string staged(n, '\0');
+        fill(staged.data());
+        Write(staged);
+        return;
+    }
+    const std::size_t oldSize = bytes_.size();
+    bytes_.resize(oldSize + n);
+    try {
+        fill(bytes_.data() + oldSize);
+    } catch (...) {
+        bytes_.resize(oldSize);
+        throw;
+    }
+    position_ = bytes_.size();
+}
 
 }  // namespace folivra

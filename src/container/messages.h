@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,59 @@ inline std::string CannotCreateFile(std::string_view path) {
     message.append(path);
     message += "\".";
     return message;
+}
+
+// Trailer and index fields that the file cannot hold (docs/format.md, "Damaged containers").
+inline std::string InvalidStoreOffset(std::int64_t value) {
+    return "Invalid store offset " + std::to_string(value);
+}
+inline std::string InvalidIndexSize(std::int64_t value) {
+    return "Invalid index size " + std::to_string(value);
+}
+inline std::string InvalidEntrySize(std::int64_t value) {
+    return "Invalid entry size " + std::to_string(value);
+}
+
+// A text field of the trailer holds at most 255 bytes.
+inline std::string TextFieldTooLong(std::string_view text) {
+    std::string message = "'";
+    message.append(text);
+    message += "' is longer than 255 bytes";
+    return message;
+}
+
+// Refusals of the container writer (a failing stream gives kStreamWriteError).
+inline std::string StorePathHasBar(std::string_view storePath) {
+    return "The store path '" + std::string(storePath) + "' contains '|'";
+}
+inline std::string StorePathHasLineEnd(std::string_view storePath) {
+    return "The store path '" + std::string(storePath) + "' contains a line break or a zero byte";
+}
+inline std::string BasePathHasBar(std::string_view basePath) {
+    return "The base path '" + std::string(basePath) + "' contains '|'";
+}
+inline std::string BasePathTooLong() { return "The base path is longer than 255 bytes"; }
+inline std::string SignatureTooLong() { return "The signature is longer than 255 bytes"; }
+inline std::string DuplicateLookupKey(std::string_view first, std::string_view second) {
+    return "The store paths '" + std::string(first) + "' and '" + std::string(second) +
+           "' have the same lookup key";
+}
+inline std::string ContainerTooLarge(std::uint64_t size) {
+    return "The container would be " + std::to_string(size) +
+           " bytes; it must stay below 2 GiB";
+}
+inline std::string FileChangedWhilePacking(std::string_view path) {
+    return std::string(path) + " changed while it was being packed";
+}
+
+// Text conversions between UTF-8 and a code page.
+inline std::string CannotEncode(std::string_view character, std::string_view codePage) {
+    return "'" + std::string(character) + "' cannot be written in the code page " +
+           std::string(codePage);
+}
+inline constexpr std::string_view kInvalidUtf8 = "The text is not valid UTF-8";
+inline std::string UnknownCodePage(std::string_view codePage) {
+    return "Unknown code page " + std::string(codePage);
 }
 
 }  // namespace folivra::messages

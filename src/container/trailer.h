@@ -7,6 +7,8 @@
 
 namespace folivra {
 
+class ByteSource;
+
 // The container trailer: the last 520 bytes of a publication, plain, little-endian.
 //
 //   offset  width  field
@@ -38,5 +40,10 @@ struct TContainerTrailer {
 // Fills the record from the last 520 bytes of the file; all zero when the file is shorter.
 // Throws Error("<path> could not be opened.") when the file cannot be opened.
 void ReadContainerTrailer(const std::string& exePath, TContainerTrailer& trailer);
+// The same from an open source.
+TContainerTrailer ReadContainerTrailer(ByteSource& source);
+
+// Where the store ends and the trailer begins (0 for a file shorter than the trailer).
+std::uint64_t StoreEnd(const ByteSource& source);
 
 }  // namespace folivra

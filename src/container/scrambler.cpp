@@ -1,0 +1,60 @@
+#include "scrambler.h"
+
+#include <string>
+
+namespace folivra {
+
+// The three constants every writer and reader of the container shares (docs/format.md).
+namespace scrambler {
+const std::uint16_t kInitialKey = 0x4F1B;
+const std::uint16_t kMultiplier = 0xA3D5;
+const std::uint16_t kAddend = 0x2C69;
+}  // namespace scrambler
+
+namespace {
+
+inline std::uint16_t NextKey(std::uint16_t key, std::uint8_t stored) {
+    return static_cast<std::uint16_t>((key + stored) * scrambler::kMultiplier + scrambler::kAddend);
+}
+
+}  // namespace
+
+std::uint16_t UnscrambleReference(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                  std::uint16_t key) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t stored = in[i];
+        out[i] = static_cast<std::uint8_t>(stored ^ (key >> 8));
+        key = NextKey(key, stored);
+    }
+    return key;
+}
+
+std::uint16_t Scramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                       std::uint16_t key) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto stored = static_cast<std::uint8_t>(in[i] ^ (key >> 8));
+        out[i] = stored;
+        key = NextKey(key, stored);
+    }
+    return key;
+}
+
+std::uint16_t Unscramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                         std::uint16_t key) {
+    static const ScramblerVariant best = AvailableScramblerVariants().back();
+    return UnscrambleWith(best, in, out, n, key);
+}
+
+void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key) {
+    in.Seek(0);
+    // A copy only when both are one stream, whose buffer the write may move.
+    const std::string copy = &in == &out ? in.Bytes() : std::string();
+    const std::string& source = &in == &out ? copy : in.Bytes();
+    out.WriteInPlace(source.size(), [&](char* target) {
+        Unscramble(reinterpret_cast<const std::uint8_t*>(source.data()),
+                   reinterpret_cast<std::uint8_t*>(target), source.size(), key);
+    });
+    in.Seek(in.Size());
+}
+
+}  // namespace folivra

@@ -1,0 +1,158 @@
+#include "writer.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <unordered_map>
+
+#include "error.h"
+#include "file_index.h"
+#include "messages.h"
+#include "scrambler.h"
+#include "trailer.h"
+
+namespace folivra {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+// Positions and sizes are signed 32-bit values.
+constexpr std::uint64_t kMaxContainer = std::numeric_limits<std::int32_t>::max();
+
+void CheckStorePath(std::string_view storePath) {
+    if (storePath.find('|') != std::string_view::npos) {
+        throw Error(messages::StorePathHasBar(storePath));
+    }
+    if (storePath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        throw Error(messages::StorePathHasLineEnd(storePath));
+    }
+}
+
+std::uint64_t FileLength(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uint64_t length = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        throw Error(messages::CouldNotBeOpened(path.string()));
+    }
+    return length;
+}
+
+class Output {
+public:
+    Output(std::ostream& out, std::uint64_t total, const ProgressCallback& progress)
+        : out_(out), total_(total), progress_(progress) {}
+
+    void Write(const char* bytes, std::size_t n) {
+        out_.write(bytes, static_cast<std::streamsize>(n));
+        if (!out_) throw Error(std::string(messages::kStreamWriteError));
+        written_ += n;
+        if (progress_) progress_(written_, total_);
+    }
+
+    // Copies exactly size bytes of the file, scrambled from the initial key when asked to.
+    void CopyFile(const std::filesystem::path& path, std::uint64_t size, bool scramble) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) throw Error(messages::CouldNotBeOpened(path.string()));
+        std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk)), '\0');
+        std::uint16_t key = scrambler::kInitialKey;
+        for (std::uint64_t left = size; left > 0;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+            file.read(buffer.data(), static_cast<std::streamsize>(n));
+            if (file.gcount() != static_cast<std::streamsize>(n)) {
+                throw Error(messages::FileChangedWhilePacking(path.string()));
+            }
+            if (scramble) {
+                auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
+                key = Scramble(bytes, bytes, n, key);
+            }
+            Write(buffer.data(), n);
+            left -= n;
+        }
+        if (file.peek() != std::char_traits<char>::eof()) {
+            throw Error(messages::FileChangedWhilePacking(path.string()));
+        }
+    }
+
+private:
+    std::ostream& out_;
+    std::uint64_t total_;
+    std::uint64_t written_ = 0;
+    const ProgressCallback& progress_;
+};
+
+}  // namespace
+
+std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries) {
+    if (basePath.find('|') != std::string_view::npos) throw Error(messages::BasePathHasBar(basePath));
+    if (basePath.size() >= TContainerTrailer::kTextFieldSize) throw Error(messages::BasePathTooLong());
+    std::unordered_map<std::string, const std::string*> seen;
+    std::string index;
+    for (const WriterEntry& entry : entries) {
+        CheckStorePath(entry.storePath);
+        std::string key = LookupKey(basePath, entry.storePath);
+        index.append(key).append("|").append(std::to_string(entry.size)).append("\r\n");
+        const auto [it, fresh] = seen.emplace(std::move(key), &entry.storePath);
+        if (!fresh) throw Error(messages::DuplicateLookupKey(*it->second, entry.storePath));
+    }
+    return index;
+}
+
+void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
+                    std::string_view basePath, std::string_view signature,
+                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress) {
+    if (signature.size() >= TContainerTrailer::kTextFieldSize) {
+        throw Error(messages::SignatureTooLong());
+    }
+    std::string index = BuildIndexText(basePath, entries);
+    const std::uint64_t programSize = FileLength(readerProgram);
+    std::uint64_t total = programSize + index.size() + TContainerTrailer::kSize;
+    for (const WriterEntry& entry : entries) {
+        total += std::min(entry.size, kMaxContainer + 1);  // cannot overflow 64 bits
+    }
+    if (total > kMaxContainer) throw Error(messages::ContainerTooLarge(total));
+
+    TContainerTrailer trailer;
+    trailer.StoreOffset = static_cast<std::int32_t>(programSize);
+    trailer.IndexSize = static_cast<std::int32_t>(index.size());
+    trailer.BasePath = TContainerTrailer::TextField(basePath);
+    trailer.Signature = TContainerTrailer::TextField(signature);
+
+    Output output(out, total, progress);
+    output.CopyFile(readerProgram, programSize, false);
+    auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
+    Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
+    output.Write(index.data(), index.size());
+    for (const WriterEntry& entry : entries) output.CopyFile(entry.source, entry.size, true);
+    const auto bytes = trailer.Serialize();
+    output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    out.flush();
+    if (!out) throw Error(std::string(messages::kStreamWriteError));
+}
+
+std::string PublicationSignature(std::string_view publicationId) {
+    std::string signature(kSignaturePrefix);
+    signature.append(publicationId);
+    return signature;
+}
+
+std::string NewPublicationId() {
+    std::random_device random;
+    std::array<std::uint8_t, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::uint32_t word = random();
+        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    std::string id;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) id += '-';
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+        id += hex;
+    }
+    return id;
+}
+
+}  // namespace folivra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivra {
+
+// One file to store: its store path (8-bit text, looked up as docs/format.md describes), the
+// file on disk that holds its bytes and that file's length.
+struct WriterEntry {
+    std::string storePath;
+    std::filesystem::path source;
+    std::uint64_t size = 0;
+};
+
+// Called as the container grows: bytes written so far and the container's final length.
+using ProgressCallback = std::function<void(std::uint64_t written, std::uint64_t total)>;
+
+// Writes a whole container to out: the reader program, the scrambled index, each file scrambled
+// in the order given, and the trailer. Files are streamed in chunks. Everything is checked before
+// the first byte is written; throws Error for a store path with "|", a line break or a zero
+// byte, two store paths with one lookup key, a base path or signature over 255 bytes, a
+// container that would reach 2 GiB, a file that cannot be opened or whose length differs from
+// its entry, and a failing stream.
+void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
+                    std::string_view basePath, std::string_view signature,
+                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress = {});
+
+// The index text of the entries, every line "<lookup key>|<size>" CR LF; checks the entries as
+// WriteContainer does.
+std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries);
+
+// The signature a writer stores: "Folivra 3.0|<publication id>".
+inline constexpr std::string_view kSignaturePrefix = "Folivra 3.0|";
+std::string PublicationSignature(std::string_view publicationId);
+
+// A new publication id: a random GUID in upper-case 8-4-4-4-12 form, without braces.
+std::string NewPublicationId();
+
+}  // namespace folivra
