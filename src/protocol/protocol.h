@@ -14,6 +14,8 @@ enum HResult : std::uint32_t {
     S_OK = 0,
     S_FALSE = 1,
     E_PENDING = 0x8000000A,
+    // Reported when the publication cannot be read while a request is served.
+    INET_E_DATA_NOT_AVAILABLE = 0x800C0007,
 };
 
 // ReportData flags: first and last notification, data fully available (13 together).
@@ -23,7 +25,7 @@ inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
 
 // Receives what one request reports, in order: ReportData, then ReportResult.
 class IProtocolSink {
-public:
+  public:
     virtual ~IProtocolSink() = default;
     virtual void ReportData(std::uint32_t flags, std::uint32_t progress,
                             std::uint32_t progressMax) = 0;
@@ -32,9 +34,13 @@ public:
 
 // The content protocol handler: one object serves one request for "Folivra:<store path>".
 class TProtocol {
-public:
-    // url is wide text as the engine gives it, e.g. u"Folivra:images/logo.gif".
+  public:
+    // url is wide text as the engine gives it, e.g. u"Folivra:images/logo.gif". Reports the whole
+    // response to the sink before it returns, and always returns S_OK; when the publication
+    // cannot be read, the sink gets an empty response and INET_E_DATA_NOT_AVAILABLE with the
+    // error's message. Nothing is thrown.
     HResult Start(std::u16string_view url, IProtocolSink& sink);
+    // S_FALSE once every byte has been handed out, E_PENDING before that.
     HResult Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead);
 
     HResult Continue() { return S_OK; }
@@ -51,7 +57,7 @@ public:
     // The whole response, for adapters that hand it on in one piece.
     const std::string& Data() const { return DataStream_.Bytes(); }
 
-private:
+  private:
     MemoryStream DataStream_;
     std::int32_t DataSize_ = 0;
     std::int32_t BytesRead_ = 0;

@@ -1,0 +1,200 @@
+#include "protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content_scheme.h"
+#include "test_container.h"
+
+namespace folivra {
+namespace {
+
+using testing::ScratchFolder;
+
+// Records what a request reports, in order.
+class RecordingSink : public IProtocolSink {
+  public:
+    void ReportData(std::uint32_t flags, std::uint32_t progress,
+                    std::uint32_t progressMax) override {
+        calls.push_back("data " + std::to_string(flags) + " " + std::to_string(progress) + " " +
+                        std::to_string(progressMax));
+    }
+    void ReportResult(HResult result, std::uint32_t error, std::string_view text) override {
+        calls.push_back("result " + std::to_string(result) + " " + std::to_string(error) + " " +
+                        std::string(text));
+    }
+    std::vector<std::string> calls;
+};
+
+std::vector<std::string> Reported(std::size_t size) {
+    const std::string n = std::to_string(size);
+    return {"data 13 " + n + " " + n, "result 0 0 "};
+}
+
+// Reads the whole response with the given buffer size, as the engine does.
+std::string ReadAll(TProtocol& protocol, std::uint32_t bufferSize) {
+    std::string data;
+    std::vector<char> buffer(bufferSize);
+    std::uint32_t n = 0;
+    while (protocol.Read(buffer.data(), bufferSize, n) == E_PENDING) data.append(buffer.data(), n);
+    return data.append(buffer.data(), n);
+}
+
+const std::string kBigEntry(10000, 'x');
+
+class ProtocolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetProtocolModule();
+        testing::WriteTestContainer(publication_, "/home/author/Book/",
+                                    {{"index.htm", "<p>home</p>"},
+                                     {"images/logo.gif", "GIF89a"},
+                                     {"page.htm", "page from the store"},
+                                     {"a%20b.htm", "escaped name"},
+                                     {"caf\xE9.htm", "accented name"},
+                                     {"big.bin", kBigEntry}});
+        SetRunningExecutablePath(publication_.string());
+        RegisterContentScheme();
+    }
+    void TearDown() override {
+        SetRunningExecutablePath("");
+        ResetProtocolModule();
+    }
+
+    // Serves one request; checks what it reports and returns the bytes read back.
+    std::string Serve(std::u16string_view url) {
+        TProtocol protocol;
+        RecordingSink sink;
+        EXPECT_EQ(protocol.Start(url, sink), S_OK);
+        const std::string data = ReadAll(protocol, 4096);
+        EXPECT_EQ(sink.calls, Reported(data.size()));
+        return data;
+    }
+
+    ScratchFolder folder_{"folivra-protocol"};
+    std::filesystem::path publication_ = folder_.Path() / "book";
+};
+
+TEST_F(ProtocolTest, AnswersTheStoreEntryOfTheUrl) {
+    struct Case {
+        std::u16string url;
+        std::string tempFolder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"Folivra:index.htm", "", "<p>home</p>"},
+        {u"Folivra:Images/Logo.GIF", "", "GIF89a"},
+        {u"Folivra:images\\logo.gif", "", "GIF89a"},
+        {u"index.htm", "", "<p>home</p>"},  // no scheme: the whole URL is the path
+        {u"Folivra:", "", ""},
+        {u"Folivra:missing.htm", "", ""},
+        {u"Folivra:page.htm?x=1", "", ""},
+        {u"Folivra:page.htm#top", "", ""},
+        {u"Folivra:a%20b.htm", "", "escaped name"},
+        {u"Folivra:a b.htm", "", ""},
+        {u"Folivra:caf\u00E9.htm", "", "accented name"},  // wide text in the 8-bit code page
+        {u"Folivra:c:\\temp\\page.htm", "c:\\temp\\", "page from the store"},
+        {u"Folivra:c:\\temp\\images/logo.gif", "c:\\temp\\", "GIF89a"},
+        {u"Folivra:/x/c:\\temp\\page.htm", "c:\\temp\\", "page from the store"},
+        {u"Folivra:/run/user/1000/folivra/index.htm", "/run/user/1000/folivra/", "<p>home</p>"},
+        {u"Folivra:C:\\TEMP\\page.htm", "c:\\temp\\", ""},  // the folder matches case-sensitively
+        {u"Folivra:c:\\temp\\page.htm", "", ""},            // no folder yet: nothing removed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));
+        ProtocolModule().TempFolder = c.tempFolder;
+        EXPECT_EQ(Serve(c.url), c.expected);
+    }
+}
+
+TEST_F(ProtocolTest, ReadHandsOutTheResponseInBufferSizedPieces) {
+    struct Case {
+        std::u16string url;
+        std::uint32_t bufferSize;
+        std::vector<std::pair<HResult, std::uint32_t>> reads;
+    };
+    const Case cases[] = {
+        {u"Folivra:missing.htm", 4096, {{S_FALSE, 0}, {S_FALSE, 0}}},
+        {u"Folivra:big.bin", 4096, {{E_PENDING, 4096}, {E_PENDING, 4096}, {S_FALSE, 1808}}},
+        {u"Folivra:big.bin", 10000, {{S_FALSE, 10000}, {S_FALSE, 0}}},
+        {u"Folivra:index.htm", 0, {{E_PENDING, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url.begin(), c.url.end()) + " " + std::to_string(c.bufferSize));
+        TProtocol protocol;
+        RecordingSink sink;
+        ASSERT_EQ(protocol.Start(c.url, sink), S_OK);
+        std::vector<char> buffer(c.bufferSize + 1);
+        for (const auto& [result, count] : c.reads) {
+            std::uint32_t n = 99;
+            EXPECT_EQ(protocol.Read(buffer.data(), c.bufferSize, n), result);
+            EXPECT_EQ(n, count);
+        }
+    }
+}
+
+TEST_F(ProtocolTest, ServesThePreparedPageOnceThenTheStore) {
+    struct Case {
+        std::string name;
+        std::string secondResponse;
+    };
+    const Case cases[] = {{"page.htm", "page from the store"}, {"movie.htm", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProtocolModuleState& module = ProtocolModule();
+        module.TempFolder = "/run/user/1000/folivra/";
+        module.PreparedPageName = c.name;
+        module.PreparedPage = MemoryStream("<p>prepared</p>");
+        const std::u16string url =
+            u"Folivra:/run/user/1000/folivra/" + std::u16string(c.name.begin(), c.name.end());
+        EXPECT_EQ(Serve(url), "<p>prepared</p>");
+        EXPECT_FALSE(module.PreparedPage.has_value());
+        EXPECT_EQ(Serve(url), c.secondResponse);
+    }
+}
+
+TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
+    ProtocolModuleState& module = ProtocolModule();
+    module.PreparedPageName = "page.htm";
+    module.PreparedPage = MemoryStream("<p>prepared</p>");
+    EXPECT_EQ(Serve(u"Folivra:Page.htm"), "page from the store");
+    EXPECT_EQ(Serve(u"Folivra:index.htm"), "<p>home</p>");
+    EXPECT_TRUE(module.PreparedPage.has_value());
+}
+
+// A publication that cannot be read gives an empty response and a failure through the sink;
+// nothing is thrown at the engine.
+TEST_F(ProtocolTest, ReportsAnUnreadablePublicationThroughTheSink) {
+    const std::filesystem::path noIndex = folder_.Path() / "no-index";
+    testing::WriteTestContainer(noIndex, "/b/", {});
+
+    struct Case {
+        std::string exePath;
+        std::string message;
+    };
+    const std::string missing = (folder_.Path() / "missing").string();
+    const Case cases[] = {
+        {missing, missing + " could not be opened."},
+        {noIndex.string(), "List load error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exePath);
+        ProtocolModule().ExePath = c.exePath;
+        TProtocol protocol;
+        RecordingSink sink;
+        EXPECT_EQ(protocol.Start(u"Folivra:index.htm", sink), S_OK);
+        EXPECT_EQ(sink.calls,
+                  (std::vector<std::string>{
+                      "data 13 0 0",
+                      "result " + std::to_string(INET_E_DATA_NOT_AVAILABLE) + " 0 " + c.message}));
+        std::uint32_t n = 99;
+        char byte = 0;
+        EXPECT_EQ(protocol.Read(&byte, 1, n), S_FALSE);
+        EXPECT_EQ(n, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace folivra
