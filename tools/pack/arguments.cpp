@@ -1,0 +1,47 @@
+#include "arguments.h"
+
+#include <algorithm>
+
+#include "error.h"
+
+namespace folivra::pack {
+
+std::string Arguments::Value(const std::string& name, const std::string& otherwise) const {
+    const auto it = options.find(name);
+    return it == options.end() ? otherwise : it->second;
+}
+
+Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                         std::size_t minPositional, std::size_t maxPositional) {
+    Arguments parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto spec = std::find_if(specs.begin(), specs.end(),
+                                       [&](const OptionSpec& s) { return s.name == arg; });
+        if (spec == specs.end()) throw Error("unknown option " + arg);
+        if (parsed.Has(arg)) throw Error("option " + arg + " is given twice");
+        if (!spec->takesValue) {
+            parsed.options[arg] = "";
+        } else if (i + 1 < args.size()) {
+            parsed.options[arg] = args[++i];
+        } else {
+            throw Error("option " + arg + " needs a value");
+        }
+    }
+    if (parsed.positional.size() < minPositional) throw Error("missing arguments");
+    if (parsed.positional.size() > maxPositional) {
+        throw Error("unexpected argument " + parsed.positional[maxPositional]);
+    }
+    return parsed;
+}
+
+}  // namespace folivra::pack

@@ -1,0 +1,27 @@
+#include "entry_paths.h"
+
+#include "code_page.h"
+#include "error.h"
+
+namespace folivra::pack {
+
+std::vector<std::string> EntryPathComponents(const std::string& key, const std::string& keyPrefix) {
+    if (key.compare(0, keyPrefix.size(), keyPrefix) != 0) {
+        throw Error("the entry '" + AnsiToUtf8(key) + "' does not lie under the base path");
+    }
+    std::vector<std::string> components;
+    std::size_t start = keyPrefix.size();
+    for (;;) {
+        const std::size_t end = key.find('/', start);
+        const std::string component = key.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..") {
+            throw Error("the entry '" + AnsiToUtf8(key) +
+                        "' has a name that would leave the folder");
+        }
+        components.push_back(AnsiToUtf8(component));
+        if (end == std::string::npos) return components;
+        start = end + 1;
+    }
+}
+
+}  // namespace folivra::pack

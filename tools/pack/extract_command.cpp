@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "arguments.h"
+#include "code_page.h"
+#include "command_table.h"
+#include "commands.h"
+#include "entry_paths.h"
+#include "error.h"
+#include "output_file.h"
+#include "publication_reader.h"
+
+namespace folivra::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr fs::perms kFilePermissions =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    OutputFile out(file);
+    out.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.Commit(kFilePermissions);
+}
+
+// The first index line of the key wins, as in the reader.
+const IndexEntry& FindEntry(const Publication& publication, const std::string& storePathUtf8) {
+    const std::string key = LookupKey(publication.basePath, Utf8ToAnsi(storePathUtf8));
+    const auto it = std::find_if(publication.entries.begin(), publication.entries.end(),
+                                 [&](const IndexEntry& e) { return e.key == key; });
+    if (it == publication.entries.end()) {
+        throw Error("the publication has no entry '" + storePathUtf8 + "'");
+    }
+    return *it;
+}
+
+// Creates each folder of the entry's path under root, refusing to go through a link or a file.
+fs::path PrepareTarget(const fs::path& root, const std::vector<std::string>& components) {
+    fs::path path = root;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        path /= components[i];
+        const fs::file_status status = fs::symlink_status(path);
+        if (fs::is_symlink(status)) {
+            throw Error(path.string() + " is a link; extracting through it could write elsewhere");
+        }
+        const bool last = i + 1 == components.size();
+        if (last) {
+            if (fs::is_directory(status)) throw Error(path.string() + " is a folder");
+        } else if (!fs::exists(status)) {
+            fs::create_directory(path);
+        } else if (!fs::is_directory(status)) {
+            throw Error(path.string() + " is not a folder");
+        }
+    }
+    return path;
+}
+
+int ExtractAll(const Publication& publication, const fs::path& root) {
+    fs::create_directories(root);
+    const std::string prefix = LookupKey(publication.basePath, "");
+    std::set<std::string> done;
+    for (const IndexEntry& entry : publication.entries) {
+        if (!done.insert(entry.key).second) continue;  // the reader never reaches a repeated key
+        const fs::path file = PrepareTarget(root, EntryPathComponents(entry.key, prefix));
+        WriteFile(file, ReadEntry(publication, entry));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CommandExtract(const std::vector<std::string>& args) {
+    return Guarded("extract", [&] {
+        const Arguments parsed = ParseArguments(args, {{"-o"}, {"--all", false}}, 1, 2);
+        const Publication publication = OpenPublication(parsed.positional[0]);
+        if (parsed.Has("--all")) {
+            if (parsed.positional.size() != 1 || !parsed.Has("-o")) {
+                throw Error("--all takes no store path and needs -o DIR");
+            }
+            return ExtractAll(publication, parsed.Value("-o"));
+        }
+        if (parsed.positional.size() != 2) throw Error("name the STORE_PATH to extract, or --all");
+        const std::string bytes =
+            ReadEntry(publication, FindEntry(publication, parsed.positional[1]));
+        if (parsed.Has("-o")) {
+            WriteFile(parsed.Value("-o"), bytes);
+        } else {
+            std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::cout.flush();
+            if (!std::cout) throw Error("cannot write to standard output");
+        }
+        return 0;
+    });
+}
+
+}  // namespace folivra::pack

@@ -1,0 +1,170 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "arguments.h"
+#include "code_page.h"
+#include "command_table.h"
+#include "commands.h"
+#include "error.h"
+#include "file_index.h"
+#include "output_file.h"
+#include "progress_bar.h"
+#include "project_files.h"
+#include "publication_check.h"
+#include "publication_id.h"
+#include "reader_program.h"
+#include "settings_document.h"
+#include "source_folder.h"
+#include "writer.h"
+
+namespace folivra::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw Error("no settings document " + file.string() + " (write it, or name one with " +
+                    "--settings FILE)");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The author writes the settings document in UTF-8; the reader reads it in the publication's
+// 8-bit code page.
+std::string SettingsText(const fs::path& file) {
+    try {
+        return Utf8ToAnsi(ReadText(file));
+    } catch (const Error& error) {
+        throw Error(file.string() + ": " + error.what());
+    }
+}
+
+struct PackProject {
+    fs::path root;
+    fs::path output;
+    fs::path settingsFile;
+    fs::path idFile;
+    std::string id;
+    bool idIsNew = false;
+    std::string basePath;
+};
+
+PackProject Project(const Arguments& parsed) {
+    PackProject project;
+    const fs::path source = parsed.positional[0];
+    if (!fs::is_directory(source)) throw Error(source.string() + " is not a folder");
+    project.root = fs::canonical(source);
+    if (!parsed.Has("-o")) throw Error("name the publication to write with -o OUTPUT");
+    project.output = fs::weakly_canonical(fs::absolute(parsed.Value("-o")));
+    if (IsInside(project.output, project.root)) {
+        throw Error("the output " + project.output.string() +
+                    " lies inside the source folder, so the next pack would store it");
+    }
+    project.settingsFile = parsed.Has("--settings") ? fs::path(parsed.Value("--settings"))
+                                                    : project.root / kSettingsFileName;
+    project.idFile = project.root / kIdFileName;
+    if (parsed.Has("--id")) {
+        project.id = NormalizedPublicationId(parsed.Value("--id"));
+    } else if (auto kept = ReadIdFile(project.idFile)) {
+        project.id = *kept;
+    } else {
+        project.id = NewPublicationId();
+    }
+    project.idIsNew = ReadIdFile(project.idFile) != project.id;
+    project.basePath = BasePathOf(parsed.Has("--base-path") ? parsed.Value("--base-path")
+                                                            : project.root.string() + "/");
+    return project;
+}
+
+// The settings document first, under the publication id, then the folder's files by name.
+std::vector<WriterEntry> Entries(const PackProject& project, const fs::path& settingsCopy) {
+    std::vector<fs::path> excluded = {project.root / kSettingsFileName, project.idFile};
+    std::error_code ignored;
+    excluded.push_back(fs::weakly_canonical(project.settingsFile, ignored));
+    std::vector<WriterEntry> entries = {{project.id, settingsCopy, fs::file_size(settingsCopy)}};
+    std::vector<std::string> storePaths = {project.id};
+    for (SourceFile& file : CollectSourceFiles(project.root, excluded)) {
+        storePaths.push_back(file.storePath);
+        entries.push_back({std::move(file.storePath), std::move(file.file), file.size});
+    }
+    CheckDistinctKeys(project.basePath, storePaths);
+    return entries;
+}
+
+// Refuses a settings document that would stop the reader at start-up, unless forced; warnings
+// (and forced errors) are printed and the pack goes on.
+void CheckSettingsDocument(const std::string& settings, const std::string& basePath,
+                           const std::vector<WriterEntry>& entries, bool force) {
+    std::set<std::string> stored;
+    for (const WriterEntry& entry : entries) {
+        if (entry.size > 0) stored.insert(LookupKey(basePath, entry.storePath));
+    }
+    SettingsDocument document;
+    document.LoadFromText(settings);
+    const std::vector<CheckFinding> findings =
+        CheckSettings(document, [&](const std::string& storePath) {
+            return stored.count(LookupKey(basePath, storePath)) != 0;
+        });
+    if (HasErrors(findings) && !force) {
+        const auto first =
+            std::find_if(findings.begin(), findings.end(),
+                         [](const CheckFinding& f) { return f.severity == Severity::Error; });
+        throw Error("the reader would stop at start-up: " + AnsiToUtf8(FormatFinding(*first)) +
+                    " (folivra-pack check lists every finding; --force packs anyway)");
+    }
+    for (const CheckFinding& finding : findings) {
+        std::cerr << AnsiToUtf8(FormatFinding(finding)) << '\n';
+    }
+}
+
+}  // namespace
+
+int CommandPack(const std::vector<std::string>& args) {
+    return Guarded("pack", [&] {
+        const Arguments parsed = ParseArguments(
+            args,
+            {{"-o"}, {"--reader"}, {"--settings"}, {"--id"}, {"--base-path"}, {"--force", false}},
+            1, 1);
+        const PackProject project = Project(parsed);
+        const std::string settings = SettingsText(project.settingsFile);
+        const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
+
+        OutputFile out(project.output);
+        // The converted settings document is written beside the output for the writer to read.
+        OutputFile settingsCopy(project.output.string() + ".settings");
+        settingsCopy.Stream() << settings;
+        settingsCopy.Stream().flush();
+        const std::vector<WriterEntry> entries = Entries(project, settingsCopy.Path());
+        CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
+
+        ProgressBar bar;
+        WriteContainer(
+            out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
+            [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
+        out.Commit(kExecutable);
+        if (project.idIsNew) WriteIdFile(project.idFile, project.id);
+        std::cout << "Wrote " << project.output.string() << ": " << entries.size() - 1
+                  << " files and the settings document, publication id " << project.id << '\n';
+        return 0;
+    });
+}
+
+}  // namespace folivra::pack

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace folivra::pack {
+
+// True when standard error is a terminal (a platform file answers).
+bool StandardErrorIsTerminal();
+
+// A one-line bar on standard error for long work, drawn only on a terminal and only when the
+// work is large enough to notice; redrawn when the shown percentage changes.
+class ProgressBar {
+  public:
+    ProgressBar() = default;
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    ~ProgressBar();
+    void Update(std::uint64_t done, std::uint64_t total);
+
+  private:
+    enum class State { Undecided, Shown, Hidden };
+    State state_ = State::Undecided;
+    int percent_ = -1;
+};
+
+}  // namespace folivra::pack

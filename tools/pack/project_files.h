@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace folivra::pack {
+
+// Files of a publication's source folder that belong to the project, not to the store: the
+// settings document (packed under the publication id) and the file that keeps the id.
+inline constexpr std::string_view kSettingsFileName = "folivra.settings";
+inline constexpr std::string_view kIdFileName = "folivra.id";
+inline constexpr std::string_view kReaderProgramName = "folivra-reader";
+
+}  // namespace folivra::pack

@@ -1,0 +1,50 @@
+#include "publication_id.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "error.h"
+
+namespace folivra::pack {
+
+std::string NormalizedPublicationId(const std::string& text) {
+    static constexpr std::size_t kHyphens[] = {8, 13, 18, 23};
+    bool valid = text.size() == 36;
+    for (std::size_t i = 0; valid && i < text.size(); ++i) {
+        const bool hyphen =
+            std::find(std::begin(kHyphens), std::end(kHyphens), i) != std::end(kHyphens);
+        valid = hyphen ? text[i] == '-' : std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
+    }
+    if (!valid) {
+        throw Error("'" + text + "' is not a publication id (a GUID such as " +
+                    "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B)");
+    }
+    std::string id = text;
+    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return id;
+}
+
+std::optional<std::string> ReadIdFile(const std::filesystem::path& idFile) {
+    std::ifstream in(idFile, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string id = text.str();
+    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+    try {
+        return NormalizedPublicationId(id);
+    } catch (const Error& error) {
+        throw Error(idFile.string() + ": " + error.what());
+    }
+}
+
+void WriteIdFile(const std::filesystem::path& idFile, const std::string& id) {
+    std::ofstream out(idFile, std::ios::binary | std::ios::trunc);
+    out << id << "\n";
+    out.close();
+    if (!out) throw Error("cannot write the id file " + idFile.string());
+}
+
+}  // namespace folivra::pack

@@ -1,0 +1,103 @@
+#include "source_folder.h"
+
+#include <algorithm>
+#include <map>
+
+#include "code_page.h"
+#include "error.h"
+#include "file_index.h"
+
+namespace folivra::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+// Names go into the index as "<key>|<size>" lines, so a bar or a line break would break it.
+void CheckWritable(const std::string& utf8, const std::string& what) {
+    if (utf8.find('|') != std::string::npos) {
+        throw Error(what + " '" + utf8 + "' contains '|', which a publication cannot store");
+    }
+    const bool control = std::any_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control) throw Error(what + " '" + utf8 + "' contains a control character");
+    if (!CanEncode(utf8)) {
+        throw Error(what + " '" + utf8 + "' cannot be written in the publication's code page (" +
+                    std::string(kDefaultCodePage) + ")");
+    }
+}
+
+SourceFile Entry(const fs::path& sourceDir, const fs::path& file, const fs::path& link) {
+    const std::string relative = link.lexically_relative(sourceDir).generic_string();
+    return {StorePathOf(relative), file, fs::file_size(file)};
+}
+
+}  // namespace
+
+std::string StorePathOf(const std::string& relativeUtf8) {
+    CheckWritable(relativeUtf8, "the file name");
+    return Utf8ToAnsi(relativeUtf8);
+}
+
+std::string BasePathOf(const std::string& utf8) {
+    CheckWritable(utf8, "the base path");
+    std::string base = Utf8ToAnsi(utf8);
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+    if (base.size() > 255) {
+        throw Error("the base path '" + utf8 + "' is longer than 255 bytes; choose a shorter one " +
+                    "with --base-path");
+    }
+    return base;
+}
+
+std::vector<SourceFile> CollectSourceFiles(const fs::path& sourceDir,
+                                           const std::vector<fs::path>& excluded) {
+    const fs::path root = fs::canonical(sourceDir);
+    std::vector<SourceFile> files;
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
+        const fs::path& path = item.path();
+        if (std::find(excluded.begin(), excluded.end(), path) != excluded.end()) continue;
+        const std::string shown = path.lexically_relative(root).generic_string();
+        if (item.is_symlink()) {
+            std::error_code error;
+            const fs::path target = fs::canonical(path, error);
+            if (error) throw Error("the link '" + shown + "' leads nowhere");
+            if (!IsInside(target, root)) {
+                throw Error("the link '" + shown + "' leads outside the source folder");
+            }
+            if (!fs::is_regular_file(target)) {
+                throw Error("the link '" + shown + "' names a folder; only files are packed");
+            }
+            files.push_back(Entry(root, target, path));
+        } else if (item.is_directory()) {
+            continue;
+        } else if (item.is_regular_file()) {
+            files.push_back(Entry(root, path, path));
+        } else {
+            throw Error("'" + shown + "' is not a regular file");
+        }
+    }
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.storePath < b.storePath; });
+    return files;
+}
+
+void CheckDistinctKeys(const std::string& basePath, const std::vector<std::string>& storePaths) {
+    std::map<std::string, const std::string*> seen;
+    for (const std::string& storePath : storePaths) {
+        const auto [it, added] = seen.emplace(LookupKey(basePath, storePath), &storePath);
+        if (!added) {
+            throw Error("'" + AnsiToUtf8(*it->second) + "' and '" + AnsiToUtf8(storePath) +
+                        "' would have the same name in the publication, which ignores letter " +
+                        "case");
+        }
+    }
+}
+
+}  // namespace folivra::pack

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace folivra::pack {
+
+// One file of the source folder as it goes into the store.
+struct SourceFile {
+    std::string storePath;  // in the publication's code page, "/" between folders
+    std::filesystem::path file;
+    std::uintmax_t size = 0;
+};
+
+// Every file under sourceDir except the excluded ones (the project's own files), sorted by store
+// path bytes so that the same folder always gives the same publication. A link to a file inside
+// the folder is packed as that file's copy under the link's name. Throws Error for a link that
+// leaves the folder or names a folder, for anything that is not a regular file, and for a name
+// StorePathOf refuses.
+std::vector<SourceFile> CollectSourceFiles(const std::filesystem::path& sourceDir,
+                                           const std::vector<std::filesystem::path>& excluded);
+
+// The store path of a relative UTF-8 path with "/" between folders, in the publication's code
+// page. Throws Error for "|", a control character, or a character the code page cannot hold.
+std::string StorePathOf(const std::string& relativeUtf8);
+
+// The base path written into the trailer: the text in the code page, ending in a separator unless
+// empty. Throws Error for "|", a control character, a character the code page cannot hold, or
+// more than 255 bytes.
+std::string BasePathOf(const std::string& utf8);
+
+// Throws Error naming two store paths whose lookup keys under basePath are equal (the reader
+// could never reach the second one).
+void CheckDistinctKeys(const std::string& basePath, const std::vector<std::string>& storePaths);
+
+}  // namespace folivra::pack

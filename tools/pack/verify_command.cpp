@@ -1,0 +1,75 @@
+#include <iostream>
+#include <set>
+
+#include "arguments.h"
+#include "code_page.h"
+#include "command_table.h"
+#include "commands.h"
+#include "publication_id.h"
+#include "publication_reader.h"
+
+namespace folivra::pack {
+
+namespace {
+
+// What a writer must produce beyond what the reader needs: a publication id, one line per key,
+// every key under the base path, a settings document, readable entries, and the last entry
+// ending exactly where the trailer begins.
+std::vector<std::string> Problems(const Publication& publication) {
+    std::vector<std::string> problems;
+    try {
+        NormalizedPublicationId(publication.id);
+    } catch (const std::exception&) {
+        problems.push_back("the signature '" + AnsiToUtf8(publication.trailer.SignatureText()) +
+                           "' holds no publication id");
+    }
+    const std::string prefix = LookupKey(publication.basePath, "");
+    std::set<std::string> keys;
+    std::int64_t end =
+        std::int64_t{publication.trailer.StoreOffset} + publication.trailer.IndexSize;
+    for (const IndexEntry& entry : publication.entries) {
+        const std::string key = "the entry '" + AnsiToUtf8(entry.key) + "'";
+        if (!keys.insert(entry.key).second) problems.push_back(key + " is listed twice");
+        if (entry.key.compare(0, prefix.size(), prefix) != 0) {
+            problems.push_back(key + " does not lie under the base path");
+        }
+        try {
+            ReadEntry(publication, entry);
+        } catch (const std::exception& error) {
+            problems.push_back(error.what());
+        }
+        end = entry.position + entry.size;
+    }
+    if (!keys.count(LookupKey(publication.basePath, publication.id))) {
+        problems.push_back("there is no settings document (no entry named after the id '" +
+                           publication.id + "')");
+    }
+    const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
+    if (end != trailerStart) {
+        problems.push_back("the entries end at byte " + std::to_string(end) +
+                           " but the trailer begins at byte " + std::to_string(trailerStart));
+    }
+    return problems;
+}
+
+}  // namespace
+
+int CommandVerify(const std::vector<std::string>& args) {
+    return Guarded("verify", [&] {
+        const Arguments parsed = ParseArguments(args, {}, 1, 1);
+        const Publication publication = OpenPublication(parsed.positional[0]);
+        const std::vector<std::string> problems = Problems(publication);
+        for (const std::string& problem : problems) std::cout << problem << '\n';
+        if (!problems.empty()) {
+            const std::string more = problems.size() > 1
+                                         ? " (and " + std::to_string(problems.size() - 1) + " more)"
+                                         : "";
+            return Fail("verify", publication.path + ": " + problems.front() + more);
+        }
+        std::cout << publication.path << ": OK, " << publication.entries.size()
+                  << " entries, publication id " << publication.id << '\n';
+        return 0;
+    });
+}
+
+}  // namespace folivra::pack
