@@ -1,0 +1,21 @@
+#include "browser_adapter.h"
+
+#include <QWebEngineView>
+
+#include "url_mapping.h"
+#include "zoom_levels.h"
+
+namespace folivra {
+
+BrowserAdapter::BrowserAdapter(QWebEngineView& view) : view_(view) {
+    // A document is there once the first load has ended, whatever its outcome.
+    connect(&view_, &QWebEngineView::loadFinished, this, [this] { hasDocument_ = true; });
+}
+
+void BrowserAdapter::Navigate(const std::string& url) { view_.load(EngineUrlFromText(url)); }
+
+std::int32_t BrowserAdapter::TextZoomLevel() {
+    return hasDocument_ ? LevelForZoomFactor(view_.zoomFactor()) : 0;
+}
+
+}  // namespace folivra

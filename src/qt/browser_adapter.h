@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <string>
+
+#include "platform.h"
+
+class QWebEngineView;
+
+namespace folivra {
+
+// The embedded browser as the reader window's behaviour sees it.
+class BrowserAdapter : public QObject, public IBrowser {
+    Q_OBJECT
+public:
+    explicit BrowserAdapter(QWebEngineView& view);
+
+    void Navigate(const std::string& url) override;
+    bool HasDocument() const override { return hasDocument_; }
+    std::int32_t TextZoomLevel() override;
+    void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
+
+    // Kept for printing, in the publication's code page.
+    const std::string& PrintFooter() const { return printFooter_; }
+
+private:
+    QWebEngineView& view_;
+    bool hasDocument_ = false;
+    std::string printFooter_;
+};
+
+}  // namespace folivra

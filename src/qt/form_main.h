@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace folivra {
+
+// The client area of the reader window with its components as designed: pBrowser filling it,
+// PanelToolbar with Boton1 to Boton12 and the hidden pBanner with iBanner at the top, and the
+// web view Browser below. Every component carries its name as objectName.
+class FormMain : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 688;
+    static constexpr int kDesignHeight = 446;
+    static constexpr int kButtonCount = 12;
+
+    // The view's page lives in profile, which must outlive this form.
+    FormMain(QWebEngineProfile& profile, QWidget* parent = nullptr);
+
+    QWebEngineView& Browser() const { return *browser_; }
+    QFrame& PanelToolbar() const { return *panelToolbar_; }
+    QToolButton& Boton(int n) const { return *buttons_.at(static_cast<std::size_t>(n - 1)); }
+    QFrame& Banner() const { return *banner_; }
+    QLabel& BannerPicture() const { return *bannerPicture_; }
+
+    QSize sizeHint() const override { return {kDesignWidth, kDesignHeight}; }
+
+private:
+    void BuildToolbar(QWidget& pBrowser);
+    void BuildBanner(QWidget& pBrowser);
+
+    QFrame* panelToolbar_ = nullptr;
+    std::array<QToolButton*, kButtonCount> buttons_{};
+    QFrame* banner_ = nullptr;
+    QLabel* bannerPicture_ = nullptr;
+    QWebEngineView* browser_ = nullptr;
+};
+
+}  // namespace folivra

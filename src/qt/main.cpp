@@ -1,0 +1,75 @@
+// folivra-reader: the publication's reader window.
+#include <QApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <exception>
+
+#include "browser_adapter.h"
+#include "command_line.h"
+#include "content_scheme.h"
+#include "desktop_adapter.h"
+#include "form_main.h"
+#include "main_form.h"
+#include "scheme_handler.h"
+#include "scheme_host.h"
+#include "skin_frame.h"
+#include "test_report.h"
+
+namespace folivra {
+namespace {
+
+// Nothing of the publication reaches the disk: the profile is off the record and caches nothing.
+void SetUpProfile(QWebEngineProfile& profile) {
+    profile.setHttpCacheType(QWebEngineProfile::NoCache);
+    profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
+    profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+int RunReader(QApplication& app) {
+    ContentSchemeHandler handler;
+    QWebEngineProfile profile;
+    SetUpProfile(profile);
+    ProfileSchemeHost schemeHost(profile, handler);
+    ProtocolModule().SchemeHost = &schemeHost;
+
+    SkinFrame frame;
+    auto* form = new FormMain(profile, &frame);
+    frame.SetClient(*form);
+    frame.SetCaption("Folivra 3.0");
+    frame.SetThemeIndex(0);
+    BrowserAdapter browser(form->Browser());
+    DesktopAdapter desktop(frame);
+    desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
+    TestReport report(form->Browser());
+
+    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    mainForm.Create();
+    mainForm.Show();
+    frame.show();
+    const int status = app.exec();
+    ProtocolModule().SchemeHost = nullptr;
+    return status;
+}
+
+}  // namespace
+}  // namespace folivra
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // Registering or unregistering a COM server has no meaning here: done, nothing to show.
+    if (folivra::IsRegistrationOnlyStart(arguments)) {
+        return 0;
+    }
+    folivra::RegisterEngineScheme();
+    QApplication app(argc, argv);
+    try {
+        return folivra::RunReader(app);
+    } catch (const std::exception& error) {
+        qCritical("%s", error.what());
+        return 1;
+    }
+}

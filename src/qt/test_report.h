@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWebEngineView;
+
+namespace folivra {
+
+// For tests only: when the environment names a file in FOLIVRA_TEST_REPORT, the reader appends
+// one line per finished top-level load: "ok" or "failed", the content URL as the core sees it and
+// the document's title, separated by tabs, in UTF-8. Without the variable nothing is written.
+class TestReport : public QObject {
+    Q_OBJECT
+public:
+    explicit TestReport(QWebEngineView& view);
+
+private:
+    void Write(bool ok);
+
+    QWebEngineView& view_;
+    QString path_;
+};
+
+}  // namespace folivra
