@@ -1,0 +1,27 @@
+# verify passes a packed publication and names what is wrong with damaged copies.
+source "$(dirname "$0")/lib.sh"
+
+cp -r "$SAMPLE" "$SCRATCH/guide"
+book=$SCRATCH/book
+"$PACK" pack "$SCRATCH/guide" -o "$book" --reader "$READER" >/dev/null
+"$PACK" verify "$book" | grep -q "OK, 12 entries" || fail "verify does not pass the sample"
+size=$(stat -c %s "$book")
+
+# Cut off the end: the trailer is gone, and what stands in its place is no trailer.
+head -c $((size - 100)) "$book" >"$SCRATCH/truncated"
+run_fails "damaged or not a publication" "$PACK" verify "$SCRATCH/truncated"
+run_fails "damaged or not a publication" "$PACK" list "$SCRATCH/truncated"
+
+# Too short to hold a trailer at all.
+head -c 300 "$book" >"$SCRATCH/short"
+run_fails "shorter than the 520-byte trailer" "$PACK" verify "$SCRATCH/short"
+
+# Bytes slipped in between the last entry and the trailer: the reader would not notice.
+{ head -c $((size - 520)) "$book"; printf 'GAP'; tail -c 520 "$book"; } >"$SCRATCH/gap"
+run_fails "the entries end at byte $((size - 520)) but the trailer begins at byte $((size - 517))" \
+    "$PACK" verify "$SCRATCH/gap"
+
+# A trailer without an index is not a publication.
+head -c 5000 /dev/zero >"$SCRATCH/zeros"
+run_fails "its trailer names no index" "$PACK" verify "$SCRATCH/zeros"
+echo PASS
