@@ -1,1 +1,45 @@
+#include "code_page.h"
+
 #include <gtest/gtest.h>
+
+#include "container_fixture.h"
+
+namespace folivra {
+namespace {
+
+using testing::ErrorMessage;
+
+TEST(CodePage, ConvertsBetweenUtf8AndWindows1252) {
+    const struct {
+        std::string utf8, ansi;
+    } cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9", "caf\xE9"},
+        {"\xE2\x82\xAC 5", "\x80 5"},  // the euro sign sits at 0x80
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+        EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8);
+        EXPECT_TRUE(CanEncode(c.utf8));
+    }
+    EXPECT_EQ(AnsiToUtf16("caf\xE9\x80"), u"caf\u00E9\u20AC");
+    EXPECT_EQ(Utf16ToAnsi(u"caf\u00E9\u20AC"), "caf\xE9\x80");
+}
+
+TEST(CodePage, UnmappableTextFollowsTheDirectionsRule) {
+    // Strict from UTF-8: the first character the code page lacks is named.
+    EXPECT_EQ(ErrorMessage([] { Utf8ToAnsi("a\xE4\xB8\xAD" "b"); }),
+              "'\xE4\xB8\xAD' cannot be written in the code page WINDOWS-1252");
+    EXPECT_EQ(ErrorMessage([] { Utf8ToAnsi("a\xFF"); }), "The text is not valid UTF-8");
+    EXPECT_FALSE(CanEncode("\xE4\xB8\xAD"));
+    // Lossy from UTF-16, one "?" per character, surrogate pairs included.
+    EXPECT_EQ(Utf16ToAnsi(u"a\u4E2D\U0001F600b"), "a??b");
+    // Undefined code page bytes become U+FFFD.
+    EXPECT_EQ(AnsiToUtf8("a\x81z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(ErrorMessage([] { AnsiToUtf8("a", "NO-SUCH-PAGE"); }),
+              "Unknown code page NO-SUCH-PAGE");
+}
+
+}  // namespace
+}  // namespace folivra

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "scrambler.h"
 #include "trailer.h"
 
@@ -18,6 +19,17 @@ inline std::string Scrambled(std::string bytes) {
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
     Scramble(data, data, bytes.size(), scrambler::kInitialKey);
     return bytes;
+}
+
+// The message of the Error that f throws, or "(no error)".
+template <class F>
+std::string ErrorMessage(F&& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 // A container assembled by hand, so a test can state any index text and any trailer field.

@@ -1,1 +1,139 @@
+#include "file_index.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include "container_fixture.h"
+#include "error.h"
+
+namespace folivra {
+namespace {
+
+using testing::ErrorMessage;
+using testing::RawContainer;
+using testing::ScratchDir;
+
+TEST(FileIndex, SplitsLinesAtCrLfCrAndLfAndStopsAtZero) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a|1\r\nb|2\r\n", {"a|1", "b|2"}},
+        {"a|1\r\nb|2", {"a|1", "b|2"}},
+        {"a\rb\nc\r\n", {"a", "b", "c"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+        {std::string("\0a", 2), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitIndexLines(c.text), c.lines) << ::testing::PrintToString(c.text);
+    }
+}
+
+TEST(FileIndex, LookupKeyLowersAsciiOnlyAndUsesForwardSlashes) {
+    const struct {
+        std::string base, storePath, key;
+    } cases[] = {
+        {"D:\\Books\\Course One\\", "Images\\Logo.GIF", "d:/books/course one/images/logo.gif"},
+        {"C:\\", "a/B\\c", "c:/a/b/c"},
+        {"C:\\", "\xC9T\xE9", "c:/\xC9t\xE9"},  // letters with diacritics stay as they are
+        {"C:\\", "", "c:/"},
+        {"C:\\", "\\x", "c://x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LookupKey(c.base, c.storePath), c.key);
+}
+
+TEST(FileIndex, ParseIndexSizeAcceptsTheIntegerForms) {
+    const struct {
+        std::string text;
+        std::int32_t value;
+    } good[] = {
+        {"0", 0},           {"42", 42},       {"  7", 7},          {"+5", 5},
+        {"-3", -3},         {"$1F", 31},      {"0x10", 16},        {"x10", 16},
+        {"0XfF", 255},      {"-$10", -16},    {"007", 7},          {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"0xFFFFFFFF", -1},
+    };
+    for (const auto& c : good) EXPECT_EQ(ParseIndexSize(c.text), c.value) << c.text;
+
+    for (const std::string text : {"", " ", "7 ", "1x", "0x", "$", "+", "-", "2147483648",
+                                   "-2147483649", "\t5", "1_0", "0x100000000", "$G", "1e3"}) {
+        EXPECT_EQ(ErrorMessage([&] { ParseIndexSize(text); }),
+                  "'" + text + "' is not a valid integer value");
+    }
+}
+
+TEST(FileIndex, ReadsTheUnscrambledLinesAndTheirPositions) {
+    ScratchDir dir;
+    RawContainer raw;
+    raw.index = "a|10\r\nb|0\r\nc|5|ignored\r\nd|3\r\n";
+    raw.entries = {std::string(10, 'a'), std::string(5, 'c'), "ddd"};
+    const std::string path = dir.Write("book", raw.Bytes());
+
+    std::vector<std::string> lines = {"stale"};
+    ReadFileIndex(path, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a|10", "b|0", "c|5|ignored", "d|3"}));
+
+    const std::int64_t store = static_cast<std::int64_t>(raw.program.size() + raw.index.size());
+    const auto entries = ReadIndexEntries(path);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[3].key, "d");
+    EXPECT_EQ(entries[3].size, 3);
+    EXPECT_EQ(entries[3].position, store + 15);
+    EXPECT_EQ(entries[2].position, store + 10);
+}
+
+// Every field the file cannot hold gives a clear error before anything is allocated.
+TEST(FileIndex, ImpossibleTrailerFieldsAreErrors) {
+    RawContainer base;
+    base.index = "a|3\r\n";
+    base.entries = {"aaa"};
+    const auto storeEnd = static_cast<std::int32_t>(base.Bytes().size() - 520);
+    const struct {
+        std::optional<std::int32_t> storeOffset, indexSize;
+        std::string message;
+    } cases[] = {
+        {{}, 0, "List load error!"},
+        {{}, -1, "Invalid index size -1"},
+        {-1, {}, "Invalid store offset -1"},
+        {std::numeric_limits<std::int32_t>::min(), {}, "Invalid store offset -2147483648"},
+        {storeEnd + 1, {}, "Invalid store offset " + std::to_string(storeEnd + 1)},
+        {{}, std::numeric_limits<std::int32_t>::max(), "Stream read error"},
+        {storeEnd, 1, "Stream read error"},  // the index would run into the trailer
+    };
+    ScratchDir dir;
+    for (const auto& c : cases) {
+        RawContainer raw = base;
+        raw.storeOffset = c.storeOffset;
+        raw.indexSize = c.indexSize;
+        const std::string path = dir.Write("book", raw.Bytes());
+        std::vector<std::string> lines = {"kept"};
+        EXPECT_EQ(ErrorMessage([&] { ReadFileIndex(path, lines); }), c.message);
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    }
+}
+
+TEST(FileIndex, ShortFileOrMissingFile) {
+    ScratchDir dir;
+    std::vector<std::string> lines;
+    const std::string shortFile = dir.Write("short", "tiny");
+    EXPECT_EQ(ErrorMessage([&] { ReadFileIndex(shortFile, lines); }), "List load error!");
+    const std::string missing = (dir.Path() / "none").string();
+    EXPECT_EQ(ErrorMessage([&] { ReadFileIndex(missing, lines); }),
+              missing + " could not be opened.");
+}
+
+TEST(FileIndex, FindIndexEntryChecksEverySizeItPasses) {
+    EXPECT_EQ(FindIndexEntry("a|1\r\nb|2\r\n", 100, "b")->position, 101);
+    EXPECT_FALSE(FindIndexEntry("a|1\r\nb|2\r\n", 100, "c").has_value());
+    // The line after the match is never read.
+    EXPECT_EQ(FindIndexEntry("a|1\r\nb|zz\r\n", 0, "a")->size, 1);
+    EXPECT_THROW(FindIndexEntry("a|-1\r\nb|2\r\n", 0, "b"), Error);
+}
+
+}  // namespace
+}  // namespace folivra

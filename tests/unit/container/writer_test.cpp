@@ -1,1 +1,151 @@
+#include "writer.h"
+
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "container_fixture.h"
+#include "extract.h"
+#include "file_index.h"
+
+namespace folivra {
+namespace {
+
+using testing::ErrorMessage;
+using testing::ScratchDir;
+
+constexpr const char* kBase = "D:\\Books\\Course One\\";
+
+TEST(Writer, WrittenContainerReadsBack) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "#!reader program\n");
+    std::string big(3'000'000, '\0');  // spans several chunks
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    const std::vector<WriterEntry> entries = {
+        {"Index.htm", dir.Write("index", "<html>home</html>"), 17},
+        {"empty.txt", dir.Write("empty", ""), 0},
+        {"images\\big.bin", dir.Write("big", big), big.size()},
+        {"6A41F0D3-92C7-4E58-B1A9-D37E05C8264B", dir.Write("settings", "TITLE=Course"), 12},
+    };
+    const std::string id = "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B";
+    std::ostringstream out;
+    std::uint64_t lastWritten = 0, lastTotal = 0;
+    WriteContainer(out, program, kBase, PublicationSignature(id), entries,
+                   [&](std::uint64_t written, std::uint64_t total) {
+                       EXPECT_GE(written, lastWritten);
+                       lastWritten = written;
+                       lastTotal = total;
+                   });
+    const std::string bytes = out.str();
+    EXPECT_EQ(lastWritten, bytes.size());
+    EXPECT_EQ(lastTotal, bytes.size());
+    EXPECT_EQ(bytes.substr(0, 17), "#!reader program\n");
+    const std::string path = dir.Write("book", bytes);
+
+    TContainerTrailer trailer;
+    ReadContainerTrailer(path, trailer);
+    EXPECT_EQ(trailer.StoreOffset, 17);
+    EXPECT_EQ(trailer.BasePathText(), kBase);
+    EXPECT_EQ(trailer.SignatureText(), "Folivra 3.0|" + id);
+
+    std::vector<std::string> lines;
+    ReadFileIndex(path, lines);
+    EXPECT_EQ(lines[0], "d:/books/course one/index.htm|17");
+    EXPECT_EQ(lines[2], "d:/books/course one/images/big.bin|3000000");
+    // The trailer lies directly behind the last entry.
+    const auto index = ReadIndexEntries(path);
+    EXPECT_EQ(index.back().position + index.back().size,
+              static_cast<std::int64_t>(bytes.size() - 520));
+
+    const struct {
+        std::string storePath, bytes;
+    } reads[] = {{"index.htm", "<html>home</html>"}, {"images/big.bin", big}, {id, "TITLE=Course"}};
+    for (const auto& r : reads) {
+        MemoryStream stream;
+        EXPECT_TRUE(ExtractEntry(path, r.storePath, stream)) << r.storePath;
+        EXPECT_TRUE(stream.Bytes() == r.bytes) << r.storePath;
+    }
+    MemoryStream stream;
+    EXPECT_FALSE(ExtractEntry(path, "empty.txt", stream));
+}
+
+TEST(Writer, RefusesWhatTheFormatCannotHoldBeforeWritingAnything) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "prog");
+    const std::string file = dir.Write("file", "abc");
+    const std::string missing = (dir.Path() / "missing").string();
+    const struct {
+        const char* what;
+        std::string basePath, signature;
+        std::vector<WriterEntry> entries;
+        std::string program;
+        std::string message;
+    } cases[] = {
+        {"bar in store path", kBase, "s", {{"a|b.htm", file, 3}}, program,
+         "The store path 'a|b.htm' contains '|'"},
+        {"line break in store path", kBase, "s", {{"a\r\nb", file, 3}}, program,
+         "The store path 'a\r\nb' contains a line break or a zero byte"},
+        {"equal keys", kBase, "s", {{"A\\b.htm", file, 3}, {"a/B.htm", file, 3}}, program,
+         "The store paths 'A\\b.htm' and 'a/B.htm' have the same lookup key"},
+        {"long base path", std::string(256, 'b'), "s", {}, program,
+         "The base path is longer than 255 bytes"},
+        {"bar in base path", "C:\\a|b\\", "s", {}, program, "The base path 'C:\\a|b\\' contains '|'"},
+        {"long signature", kBase, std::string(256, 's'), {}, program,
+         "The signature is longer than 255 bytes"},
+        // 4 program bytes, a 34-byte index line and the trailer: 2^31 - 1 bytes in all is the
+        // largest container; the claimed length is refused only when it passes that.
+        {"2 GiB", kBase, "s", {{"a", file, 2147483090}}, program,
+         "The container would be 2147483648 bytes; it must stay below 2 GiB"},
+        {"largest", kBase, "s", {{"a", file, 2147483089}}, program,
+         file + " changed while it was being packed"},
+        {"missing reader", kBase, "s", {}, missing, missing + " could not be opened."},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(ErrorMessage([&] { WriteContainer(out, c.program, c.basePath, c.signature, c.entries); }),
+                  c.message)
+            << c.what;
+        if (c.message.find("changed") == std::string::npos) EXPECT_TRUE(out.str().empty()) << c.what;
+    }
+}
+
+// Limits that are reached exactly are still written.
+TEST(Writer, AcceptsFieldsOfExactly255Bytes) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "prog");
+    std::ostringstream out;
+    WriteContainer(out, program, std::string(255, 'b'), std::string(255, 's'), {});
+    EXPECT_EQ(out.str().size(), 4u + 520u);
+}
+
+TEST(Writer, SourceWhoseLengthChangedIsAnError) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "prog");
+    const std::string file = dir.Write("file", "abc");
+    for (const std::uint64_t claimed : {2u, 4u}) {
+        std::ostringstream out;
+        EXPECT_EQ(ErrorMessage([&] { WriteContainer(out, program, kBase, "s", {{"a", file, claimed}}); }),
+                  file + " changed while it was being packed");
+    }
+}
+
+TEST(Writer, FailingStreamIsAnError) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "prog");
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(ErrorMessage([&] { WriteContainer(out, program, kBase, "s", {}); }),
+              "Stream write error");
+}
+
+TEST(Writer, NewPublicationIdsAreUpperCaseGuids) {
+    const std::regex guid("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    const std::string first = NewPublicationId();
+    EXPECT_TRUE(std::regex_match(first, guid)) << first;
+    EXPECT_NE(NewPublicationId(), first);
+    EXPECT_EQ(PublicationSignature(first), "Folivra 3.0|" + first);
+}
+
+}  // namespace
+}  // namespace folivra
