@@ -38,6 +38,9 @@ refuse "'6A41F0D3-92C7' is not a publication id" "$site" --id 6A41F0D3-92C7
 site=$(new_site kept-bad-id); echo nonsense >"$site/folivra.id"
 run_fails "folivra.id: 'nonsense' is not a publication id" \
     "$PACK" pack "$site" -o "$SCRATCH/book" --reader "$READER"
+"$PACK" pack "$site" -o "$SCRATCH/fixed" --reader "$READER" --id 6a41f0d3-92c7-4e58-b1a9-d37e05c8264b >/dev/null ||
+    fail "--id does not replace a broken id file"
+[ "$(cat "$site/folivra.id")" = 6A41F0D3-92C7-4E58-B1A9-D37E05C8264B ] || fail "--id was not kept"
 
 site=$(new_site no-settings); rm "$site/folivra.settings"
 refuse "no settings document" "$site"

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -81,14 +82,13 @@ PackProject Project(const Arguments& parsed) {
     project.settingsFile = parsed.Has("--settings") ? fs::path(parsed.Value("--settings"))
                                                     : project.root / kSettingsFileName;
     project.idFile = project.root / kIdFileName;
-    if (parsed.Has("--id")) {
-        project.id = NormalizedPublicationId(parsed.Value("--id"));
-    } else if (auto kept = ReadIdFile(project.idFile)) {
-        project.id = *kept;
-    } else {
-        project.id = NewPublicationId();
-    }
-    project.idIsNew = ReadIdFile(project.idFile) != project.id;
+    // The kept id stays unless the author names another; a new or changed id is kept only once
+    // the publication has been written.
+    const std::optional<std::string> kept =
+        parsed.Has("--id") ? std::nullopt : ReadIdFile(project.idFile);
+    project.id = parsed.Has("--id") ? NormalizedPublicationId(parsed.Value("--id"))
+                                    : kept.value_or(NewPublicationId());
+    project.idIsNew = parsed.Has("--id") || !kept;
     project.basePath = BasePathOf(parsed.Has("--base-path") ? parsed.Value("--base-path")
                                                             : project.root.string() + "/");
     return project;
