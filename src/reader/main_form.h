@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -45,8 +46,24 @@ public:
     std::int32_t CurrentPageNumber() const { return currentPageNumber_; }
     const std::string& TemporaryPagePath() const { return temporaryPagePath_; }
     std::int32_t TextSizeLevel() const { return textSizeLevel_; }
+    bool FlashHandled() const { return flashHandled_; }
 
 private:
+    std::string Setting(std::string_view key) const { return settings_.Value(key); }
+
+    // Window appearance at construction: size, border, window buttons, stay-on-top, skin.
+    void ApplyWindowSettings();
+    void ApplyWindowSize();
+    void ApplyBorder();
+    void ApplyBorderIcons();
+    void ApplySkin();
+
+    // Start-up steps whose behaviour arrives with the toolbar, closing and protection features.
+    void BuildToolbarAndBanners();
+    void RegisterEscHotKey();
+    void InstallMouseHook();
+    void SetTextSelectionOption(bool selectionDisabled);
+
     ReaderPlatform platform_;
     std::string publicationId_;
     std::string publicationKey_;

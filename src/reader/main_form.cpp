@@ -1,0 +1,126 @@
+#include "main_form.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "content_scheme.h"
+#include "message_text.h"
+#include "page_list.h"
+#include "registry.h"
+#include "text_helpers.h"
+#include "trailer.h"
+
+namespace folivra {
+namespace {
+
+// Printed at the foot of every page; 0xB7 is the middle dot of the 8-bit code page.
+std::string PrintFooter() {
+    std::string footer = "Publication made with Folivra 3.0 \xB7 ";
+    footer.append(kProductAddress);
+    return footer;
+}
+
+// The platform's temporary folder always ends with the separator, so a file name can follow.
+std::string WithTrailingSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool EndsAboveFullStop(const std::string& message) {
+    return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
+}
+
+}  // namespace
+
+std::string ReaderUserAgent() {
+    std::string agent = "Folivra 3.0 - ";
+    agent.append(kProductAddress);
+    return agent;
+}
+
+std::string DefaultApplicationTitle(const std::string& exePath) {
+    std::string name = std::filesystem::path(exePath).filename().string();
+    name = name.substr(0, name.find('.'));
+    if (name.empty()) return name;
+    return name.front() + LowerAscii(std::string_view(name).substr(1));
+}
+
+TForm_Main::TForm_Main(ReaderPlatform platform) : platform_(platform) {}
+
+void TForm_Main::Create() {
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+}
+
+void TForm_Main::Show() {
+    try {
+        FormShow();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+}
+
+void TForm_Main::ShowException(const std::string& message) {
+    std::string text = message;
+    if (EndsAboveFullStop(text)) text += '.';
+    platform_.desktop.MessageBox(text, platform_.desktop.ApplicationTitle(), MB_OK | MB_ICONERROR);
+}
+
+void TForm_Main::FormCreate() {
+    RegisterContentScheme();
+    tempFolder_ = WithTrailingSeparator(SpecialFolder("TEMP"));
+    const std::string exePath = ProtocolModule().ExePath;
+
+    TContainerTrailer trailer;
+    ReadContainerTrailer(exePath, trailer);
+    publicationId_ = FieldAt(trailer.SignatureText(), '|', 2);
+    publicationKey_ = folivra::PublicationKey(publicationId_);
+
+    platform_.browser.SetPrintFooter(PrintFooter());
+    settings_.Clear();
+    pageList_.clear();
+    settings_.Load(exePath, publicationId_);
+    pageList_ = ExtractPageList(settings_.Lines());
+
+    RegWriteString(publicationKey_, "Title", Setting("TITLE"), HKEY_LOCAL_MACHINE);
+    currentPagePath_ = RegReadString(publicationKey_, "LastPage", HKEY_LOCAL_MACHINE);
+    currentPageNumber_ = 0;
+    // Before the first navigation the browser holds no document, and the level starts at 0.
+    textSizeLevel_ = platform_.browser.HasDocument() ? platform_.browser.TextZoomLevel() : 0;
+
+    const std::string caption = Setting("TITLE") + " " + Setting("VERSION");
+    platform_.window.SetCaption(caption);
+    platform_.desktop.SetApplicationTitle(caption);
+
+    ApplyWindowSettings();
+    BuildToolbarAndBanners();
+    if (IsTrue(Setting("ONCLOSEESC"))) RegisterEscHotKey();
+    if (IsTrue(Setting("SECURITYMOUSE"))) InstallMouseHook();
+    SetTextSelectionOption(IsTrue(Setting("SECURITYCUT")));
+
+    const ReadingPosition start = ChooseStartPage(settings_, pageList_, publicationKey_);
+    currentPagePath_ = start.pagePath;
+    currentPageNumber_ = start.pageNumber;
+    platform_.browser.Navigate(std::string(kContentScheme) + ":" + currentPagePath_);
+    flashHandled_ = false;
+}
+
+void TForm_Main::FormShow() {
+    if (IsTrue(Setting("INTERFACEMAXIMIZED"))) platform_.frame.Maximize();
+    if (IsTrue(Setting("ONSTARTMESSAGESHOW"))) {
+        platform_.desktop.MessageBox(MessageText(Setting("ONSTARTMESSAGE")), Setting("TITLE"),
+                                     MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+// The toolbar, the banner, the Esc hot key and the protection options are not built yet: their
+// start-up steps keep their place in the order above and do nothing.
+void TForm_Main::BuildToolbarAndBanners() {}
+void TForm_Main::RegisterEscHotKey() {}
+void TForm_Main::InstallMouseHook() {}
+void TForm_Main::SetTextSelectionOption(bool /*selectionDisabled*/) {}
+
+}  // namespace folivra

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content_scheme.h"
+#include "platform.h"
+
+// Doubles of the platform interfaces. Every call lands as one line in a log that all of them
+// share, so a test sees the order of calls across the browser, window, frame and desktop.
+namespace folivra::testing {
+
+using CallLog = std::vector<std::string>;
+
+class FakeSchemeHost : public ISchemeHost {
+  public:
+    explicit FakeSchemeHost(CallLog& log) : log_(log) {}
+    void InstallContentScheme(const std::string& scheme) override {
+        log_.push_back("InstallContentScheme " + scheme);
+    }
+    void RemoveContentScheme(const std::string& scheme) override {
+        log_.push_back("RemoveContentScheme " + scheme);
+    }
+
+  private:
+    CallLog& log_;
+};
+
+class FakeBrowser : public IBrowser {
+  public:
+    explicit FakeBrowser(CallLog& log) : log_(log) {}
+    void Navigate(const std::string& url) override {
+        log_.push_back("Navigate " + url);
+        if (failNavigate) throw std::runtime_error("navigation refused");
+    }
+    bool HasDocument() const override { return hasDocument; }
+    std::int32_t TextZoomLevel() override {
+        log_.push_back("TextZoomLevel");
+        return zoomLevel;
+    }
+    void SetPrintFooter(const std::string& text) override {
+        log_.push_back("SetPrintFooter " + text);
+    }
+
+    bool hasDocument = false;
+    std::int32_t zoomLevel = 0;
+    bool failNavigate = false;
+
+  private:
+    CallLog& log_;
+};
+
+class FakeWindow : public IMainWindow {
+  public:
+    explicit FakeWindow(CallLog& log) : log_(log) {}
+    void SetCaption(const std::string& caption) override {
+        log_.push_back("SetCaption [" + caption + "]");
+    }
+    void SetOuterWidth(int width) override {
+        log_.push_back("SetOuterWidth " + std::to_string(width));
+    }
+    void SetOuterHeight(int height) override {
+        log_.push_back("SetOuterHeight " + std::to_string(height));
+    }
+    void Repaint() override { log_.push_back("Repaint"); }
+
+  private:
+    CallLog& log_;
+};
+
+// SetThemeFile records whether the file exists at that moment and what it holds.
+class FakeFrame : public ISkinFrame {
+  public:
+    explicit FakeFrame(CallLog& log) : log_(log) {}
+    void SetBorderStyle(FrameBorderStyle style) override {
+        log_.push_back(style == FrameBorderStyle::None ? "SetBorderStyle None"
+                                                       : "SetBorderStyle Dialog");
+    }
+    void SetSizeable(bool sizeable) override {
+        log_.push_back(std::string("SetSizeable ") + (sizeable ? "true" : "false"));
+    }
+    void SetBorderIcons(unsigned icons) override {
+        std::string names;
+        for (const auto& [icon, name] : {std::pair{kbiClose, "Close"},
+                                         {kbiSystemMenu, "SystemMenu"},
+                                         {kbiMinimize, "Minimize"},
+                                         {kbiMaximize, "Maximize"}}) {
+            if ((icons & icon) != 0) names += names.empty() ? name : std::string("+") + name;
+        }
+        log_.push_back("SetBorderIcons " + names);
+    }
+    void SetStayOnTop(bool stayOnTop) override {
+        log_.push_back(std::string("SetStayOnTop ") + (stayOnTop ? "true" : "false"));
+    }
+    void Maximize() override { log_.push_back("Maximize"); }
+    void SetThemeIndex(int index) override {
+        log_.push_back("SetThemeIndex " + std::to_string(index));
+    }
+    void SetThemeFile(const std::string& path) override {
+        std::ifstream file(path, std::ios::binary);
+        if (!file.is_open()) {
+            log_.push_back("SetThemeFile " + path + " (no such file)");
+            return;
+        }
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        log_.push_back("SetThemeFile " + path + " holding [" + bytes + "]");
+    }
+
+  private:
+    CallLog& log_;
+};
+
+class FakeDesktop : public IDesktop {
+  public:
+    explicit FakeDesktop(CallLog& log) : log_(log) {}
+    void MessageBox(const std::string& text, const std::string& caption,
+                    std::uint32_t flags) override {
+        log_.push_back("MessageBox [" + caption + "] " + std::to_string(flags) + " [" + text + "]");
+    }
+    void SetApplicationTitle(const std::string& title) override {
+        log_.push_back("SetApplicationTitle [" + title + "]");
+        title_ = title;
+    }
+    std::string ApplicationTitle() const override { return title_; }
+
+  private:
+    CallLog& log_;
+    // What the platform sets before the window is created: the program's name.
+    std::string title_ = "Reader";
+};
+
+// The four doubles over one log, ready to hand to the reader window.
+struct FakePlatform {
+    CallLog log;
+    FakeBrowser browser{log};
+    FakeWindow window{log};
+    FakeFrame frame{log};
+    FakeDesktop desktop{log};
+
+    ReaderPlatform Platform() { return {browser, window, frame, desktop}; }
+};
+
+}  // namespace folivra::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "test_container.h"
+
+namespace folivra::testing {
+
+inline constexpr const char* kPublicationId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+
+// Each test gets its own folder holding the publication, the registry store and the private
+// temporary folder, and a fresh content scheme module whose host records into the shared log.
+class ReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a publication with this settings document and the given files, and makes it the
+    // running program.
+    void Publish(const std::string& settings, std::vector<StoreFile> files = {});
+    void PublishWithoutSettings(const std::vector<StoreFile>& files);
+    void PublishBytes(const std::string& bytes);
+
+    std::string ExePath() const { return (dir_ / "Course.exe").string(); }
+    // The private temporary folder the reader is expected to use, with its trailing "/".
+    std::string TempFolder() const { return (dir_ / "runtime" / "folivra").string() + "/"; }
+    // Every file under the test folder apart from the publication and the registry store.
+    std::vector<std::string> StrayFiles() const;
+    const std::filesystem::path& Dir() const { return dir_; }
+
+    FakePlatform fake_;
+
+  private:
+    std::filesystem::path dir_;
+    FakeSchemeHost schemeHost_{fake_.log};
+};
+
+}  // namespace folivra::testing
