@@ -1,6 +1,14 @@
 #include "settings_document.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "code_page.h"
+#include "error.h"
+#include "writer.h"
 
 namespace folivra {
 namespace {
@@ -87,6 +95,69 @@ TEST(ExtractPageList, TakesTheSectionWithItsQuirks) {
     };
     for (const auto& [lines, pages] : cases) {
         EXPECT_EQ(ExtractPageList(lines), pages) << testing::PrintToString(lines);
+    }
+}
+
+class LoadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "folivra-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // A publication whose store holds the given files.
+    std::string WritePublication(const std::vector<std::pair<std::string, std::string>>& files) {
+        const std::filesystem::path reader = folder_ / "reader";
+        std::ofstream(reader, std::ios::binary) << "stand-in reader program";
+        std::vector<WriterEntry> entries;
+        for (const auto& [storePath, bytes] : files) {
+            const std::filesystem::path source =
+                folder_ / ("file" + std::to_string(entries.size()));
+            std::ofstream(source, std::ios::binary) << bytes;
+            entries.push_back({storePath, source, bytes.size()});
+        }
+        const std::filesystem::path publication = folder_ / "publication";
+        std::ofstream out(publication, std::ios::binary);
+        WriteContainer(out, reader, "C:\\Book\\", PublicationSignature(kId), entries);
+        return publication.string();
+    }
+
+    static constexpr std::string_view kId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    std::filesystem::path folder_;
+};
+
+TEST_F(LoadTest, ReadsTheEntryStoredUnderThePublicationId) {
+    const std::string publication =
+        WritePublication({{"index.htm", "<p>"},
+                          {std::string(kId),
+                           "TITLE=Caf\x80\r\nWEB=a\xB7"
+                           "b\r\n##### PAGES #####\nindex.htm|0|0\r\n"}});
+    SettingsDocument settings;
+    settings.Load(publication, std::string(kId));
+    EXPECT_EQ(settings.Lines(), (Lines{"TITLE=Caf\x80",
+                                       "WEB=a\xB7"
+                                       "b",
+                                       "##### PAGES #####", "index.htm|0|0"}));
+    EXPECT_EQ(ExtractPageList(settings.Lines()), Lines{"index.htm|0|0"});
+    // Windows-1252 text comes out right at the boundary: the euro sign and the middle dot.
+    EXPECT_EQ(AnsiToUtf8(settings.Value("TITLE")), "Caf\u20AC");
+    EXPECT_EQ(AnsiToUtf8(settings.Value("WEB")), "a\u00B7b");
+}
+
+TEST_F(LoadTest, AMissingEntryGivesAnEmptyDocumentAndContainerErrorsPass) {
+    SettingsDocument settings({"TITLE=old"});
+    settings.Load(WritePublication({{"index.htm", "<p>"}}), std::string(kId));
+    EXPECT_TRUE(settings.Lines().empty());
+
+    const std::string missing = (folder_ / "missing").string();
+    try {
+        settings.Load(missing, std::string(kId));
+        ADD_FAILURE() << "a missing executable loaded";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), missing + " could not be opened.");
     }
 }
 

@@ -1,0 +1,91 @@
+#include "settings_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "code_page.h"
+#include "error.h"
+#include "file_index.h"
+#include "project_files.h"
+#include "publication_id.h"
+#include "publication_reader.h"
+#include "source_folder.h"
+#include "trailer.h"
+
+namespace folivra::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool LooksLikePublication(const fs::path& file) {
+    std::error_code error;
+    if (fs::file_size(file, error) < TContainerTrailer::kSize || error) return false;
+    TContainerTrailer trailer;
+    ReadContainerTrailer(file.string(), trailer);
+    return trailer.SignatureText().starts_with("Folivra ");
+}
+
+SettingsSource FromPublication(const std::string& path) {
+    auto publication = std::make_shared<const Publication>(OpenPublication(path));
+    SettingsSource source;
+    source.id = publication->id;
+    source.settings.Load(path, publication->id);
+    if (source.settings.Lines().empty()) {
+        source.findings.push_back(
+            {Severity::Error, "publication",
+             "no settings document is stored under the publication id " + publication->id});
+    }
+    // As the reader's extraction: the first line with the key decides, and size 0 is no entry.
+    source.inStore = [publication](const std::string& storePath) {
+        const std::string key = LookupKey(publication->basePath, storePath);
+        for (const IndexEntry& entry : publication->entries) {
+            if (entry.key == key) return entry.size > 0;
+        }
+        return false;
+    };
+    return source;
+}
+
+std::string ReadUtf8Settings(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error("no settings document " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return Utf8ToAnsi(text.str());
+    } catch (const Error& error) {
+        throw Error(file.string() + ": " + error.what());
+    }
+}
+
+SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settingsFile) {
+    const fs::path root = fs::canonical(folder);
+    const fs::path idFile = root / kIdFileName;
+    SettingsSource source;
+    source.settings.LoadFromText(ReadUtf8Settings(settingsFile));
+    if (const auto id = ReadIdFile(idFile)) source.id = *id;
+    auto keys = std::make_shared<std::set<std::string>>();
+    for (const SourceFile& file : CollectSourceFiles(
+             root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)})) {
+        if (file.size > 0) keys->insert(LookupKey("", file.storePath));
+    }
+    source.inStore = [keys](const std::string& storePath) {
+        return keys->count(LookupKey("", storePath)) != 0;
+    };
+    return source;
+}
+
+}  // namespace
+
+SettingsSource LoadSettingsSource(const std::string& path) {
+    const fs::path given(path);
+    if (fs::is_directory(given)) return FromSourceFolder(given, given / kSettingsFileName);
+    if (!fs::is_regular_file(given)) throw Error(path + " is neither a publication nor a folder");
+    if (LooksLikePublication(given)) return FromPublication(path);
+    return FromSourceFolder(fs::absolute(given).parent_path(), given);
+}
+
+}  // namespace folivra::pack
