@@ -18,7 +18,9 @@ constexpr int kEntries = 10000;
 constexpr std::size_t kEntrySize = 2048;
 constexpr const char* kBasePath = "C:\\Publications\\Course\\";
 
-std::string Name(int i) { return "pages/page" + std::to_string(i) + ".htm"; }
+std::string Name(int i) {
+    return "pages/page" + std::to_string(i) + ".htm";
+}
 
 std::string Scrambled(std::string bytes) {
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
@@ -32,13 +34,15 @@ const std::string& ContainerPath() {
         const std::string program(200'000, 'P');
         std::string index;
         for (int i = 0; i < kEntries; ++i) {
-            index += folivra::LookupKey(kBasePath, Name(i)) + "|" + std::to_string(kEntrySize) + "\r\n";
+            index +=
+                folivra::LookupKey(kBasePath, Name(i)) + "|" + std::to_string(kEntrySize) + "\r\n";
         }
         const std::string file =
             (std::filesystem::temp_directory_path() / "folivra-extract-bench.bin").string();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << program << Scrambled(index);
-        for (int i = 0; i < kEntries; ++i) out << Scrambled(std::string(kEntrySize, static_cast<char>('a' + i % 26)));
+        for (int i = 0; i < kEntries; ++i)
+            out << Scrambled(std::string(kEntrySize, static_cast<char>('a' + i % 26)));
         folivra::TContainerTrailer trailer;
         trailer.StoreOffset = static_cast<std::int32_t>(program.size());
         trailer.IndexSize = static_cast<std::int32_t>(index.size());
@@ -62,7 +66,11 @@ void BM_ExtractEntry(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
 // The first, a middle and the last entry: the index walk grows with the entry's place.
-BENCHMARK(BM_ExtractEntry)->Arg(0)->Arg(kEntries / 2)->Arg(kEntries - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExtractEntry)
+    ->Arg(0)
+    ->Arg(kEntries / 2)
+    ->Arg(kEntries - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyEntry(benchmark::State& state) {
     const std::string in(kEntrySize, 'x');

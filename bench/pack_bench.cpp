@@ -18,7 +18,7 @@ constexpr std::size_t kFileSize = 1 << 20;
 
 // Counts what is written and keeps nothing.
 class NullBuffer : public std::streambuf {
-protected:
+  protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
@@ -40,7 +40,8 @@ const Publication& Source() {
         for (int i = 0; i < kFiles; ++i) {
             for (std::size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<char>(j * 31 + i);
             const auto file = p.folder / ("file" + std::to_string(i));
-            std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(file, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             p.entries.push_back({"files\\file" + std::to_string(i) + ".bin", file, kFileSize});
         }
         return p;

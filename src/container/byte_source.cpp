@@ -27,7 +27,8 @@ FileSource::FileSource(const std::string& path) {
 }
 
 bool FileSource::ReadChecked(std::uint64_t offset, std::uint64_t n, char* target) {
-    constexpr auto kMaxRead = static_cast<std::uint64_t>(std::numeric_limits<std::streamsize>::max());
+    constexpr auto kMaxRead =
+        static_cast<std::uint64_t>(std::numeric_limits<std::streamsize>::max());
     if (offset > kMaxRead || n > kMaxRead) return false;
     file_.clear();
     file_.seekg(static_cast<std::streamoff>(offset));

@@ -10,7 +10,7 @@ namespace folivra {
 // The one bounded reader of container bytes: every read names an offset and a length and is
 // checked against the real length (without overflow) before anything is allocated or read.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t Length() const = 0;
     // Copies n bytes at offset into target; throws "Stream read error" when they are not all
@@ -21,19 +21,19 @@ public:
         return offset <= end && n <= end - offset;
     }
 
-protected:
+  protected:
     // Called with a range already checked against Length().
     virtual bool ReadChecked(std::uint64_t offset, std::uint64_t n, char* target) = 0;
 };
 
 // A container file on disk, opened for reading (other readers and writers may share it).
 class FileSource final : public ByteSource {
-public:
+  public:
     // Throws "<path> could not be opened." when the path names no readable regular file.
     explicit FileSource(const std::string& path);
     std::uint64_t Length() const override { return length_; }
 
-private:
+  private:
     bool ReadChecked(std::uint64_t offset, std::uint64_t n, char* target) override;
 
     std::ifstream file_;
@@ -42,11 +42,11 @@ private:
 
 // Container bytes already in memory (tests, fuzzing, tools).
 class BufferSource final : public ByteSource {
-public:
+  public:
     explicit BufferSource(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t Length() const override { return bytes_.size(); }
 
-private:
+  private:
     bool ReadChecked(std::uint64_t offset, std::uint64_t n, char* target) override;
 
     std::string_view bytes_;

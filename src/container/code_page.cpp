@@ -61,7 +61,12 @@ std::string Convert(std::string_view input, const char* to, const char* from,
 // The length of a well-formed UTF-8 sequence at text[at], or 0.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
     if (length == 0 || at + length > text.size()) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
@@ -69,12 +74,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-std::string CodePageName(std::string_view codePage) { return std::string(codePage); }
-
 }  // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8, std::string_view codePage) {
-    return Convert(utf8, CodePageName(codePage).c_str(), "UTF-8", codePage,
+    return Convert(utf8, std::string(codePage).c_str(), "UTF-8", codePage,
                    [&](std::size_t at, bool) -> Substitution {
                        const std::size_t length = Utf8SequenceLength(utf8, at);
                        if (length == 0) throw Error(std::string(messages::kInvalidUtf8));
@@ -84,24 +87,26 @@ std::string Utf8ToAnsi(std::string_view utf8, std::string_view codePage) {
 
 std::string Utf16ToAnsi(std::u16string_view utf16, std::string_view codePage) {
     const std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
-    return Convert(bytes, CodePageName(codePage).c_str(), kUtf16, codePage,
-                   [&](std::size_t at, bool) {
-                       const char16_t unit = utf16[at / 2];
-                       const bool pair = unit >= 0xD800 && unit < 0xDC00 && at / 2 + 1 < utf16.size() &&
-                                         utf16[at / 2 + 1] >= 0xDC00 && utf16[at / 2 + 1] < 0xE000;
-                       return Substitution{pair ? 4u : 2u, "?"};
-                   });
+    return Convert(
+        bytes, std::string(codePage).c_str(), kUtf16, codePage, [&](std::size_t at, bool) {
+            const char16_t unit = utf16[at / 2];
+            const bool pair = unit >= 0xD800 && unit < 0xDC00 && at / 2 + 1 < utf16.size() &&
+                              utf16[at / 2 + 1] >= 0xDC00 && utf16[at / 2 + 1] < 0xE000;
+            return Substitution{pair ? 4u : 2u, "?"};
+        });
 }
 
 std::string AnsiToUtf8(std::string_view ansi, std::string_view codePage) {
-    return Convert(ansi, "UTF-8", CodePageName(codePage).c_str(), codePage,
-                   [](std::size_t, bool) { return Substitution{1, "\xEF\xBF\xBD"}; });
+    return Convert(ansi, "UTF-8", std::string(codePage).c_str(), codePage, [](std::size_t, bool) {
+        return Substitution{1, "\xEF\xBF\xBD"};
+    });
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi, std::string_view codePage) {
     const std::string utf8 = AnsiToUtf8(ansi, codePage);
-    const std::string bytes = Convert(utf8, kUtf16, "UTF-8", codePage,
-                                      [](std::size_t, bool) { return Substitution{1, {}}; });
+    const std::string bytes = Convert(utf8, kUtf16, "UTF-8", codePage, [](std::size_t, bool) {
+        return Substitution{1, {}};
+    });
     std::u16string text(bytes.size() / 2, u'\0');
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(text.data()));
     return text;

@@ -19,11 +19,13 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
     text = text.substr(0, text.find('\0'));
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
         if (!onLine(text.substr(start, end - start))) return;
         start = end;
         if (start < text.size()) {
-            const bool crLf = text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n';
+            const bool crLf =
+                text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n';
             start += crLf ? 2 : 1;
         }
     }

@@ -11,7 +11,9 @@ std::string MemoryStream::TakeBytes() {
     return bytes;
 }
 
-void MemoryStream::Seek(std::size_t position) { position_ = std::min(position, bytes_.size()); }
+void MemoryStream::Seek(std::size_t position) {
+    position_ = std::min(position, bytes_.size());
+}
 
 void MemoryStream::Clear() {
     bytes_.clear();

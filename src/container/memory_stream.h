@@ -10,7 +10,7 @@ namespace folivra {
 // An in-memory byte stream with a position, as the container operations and their callers use
 // it: writes go to the current position (growing the stream), reads come from it.
 class MemoryStream {
-public:
+  public:
     MemoryStream() = default;
     explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
 
@@ -33,7 +33,7 @@ public:
     template <class Fill>
     void WriteInPlace(std::size_t n, Fill&& fill);
 
-private:
+  private:
     std::string bytes_;
     std::size_t position_ = 0;
 };

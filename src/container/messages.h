@@ -65,15 +65,18 @@ inline std::string StorePathHasLineEnd(std::string_view storePath) {
 inline std::string BasePathHasBar(std::string_view basePath) {
     return "The base path '" + std::string(basePath) + "' contains '|'";
 }
-inline std::string BasePathTooLong() { return "The base path is longer than 255 bytes"; }
-inline std::string SignatureTooLong() { return "The signature is longer than 255 bytes"; }
+inline std::string BasePathTooLong() {
+    return "The base path is longer than 255 bytes";
+}
+inline std::string SignatureTooLong() {
+    return "The signature is longer than 255 bytes";
+}
 inline std::string DuplicateLookupKey(std::string_view first, std::string_view second) {
     return "The store paths '" + std::string(first) + "' and '" + std::string(second) +
            "' have the same lookup key";
 }
 inline std::string ContainerTooLarge(std::uint64_t size) {
-    return "The container would be " + std::to_string(size) +
-           " bytes; it must stay below 2 GiB";
+    return "The container would be " + std::to_string(size) + " bytes; it must stay below 2 GiB";
 }
 inline std::string FileChangedWhilePacking(std::string_view path) {
     return std::string(path) + " changed while it was being packed";

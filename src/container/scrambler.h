@@ -21,8 +21,7 @@ extern const std::uint16_t kAddend;
 std::uint16_t Unscramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
                          std::uint16_t key);
 // Scrambles n plain bytes from in to out (they may be the same buffer); returns the next key.
-std::uint16_t Scramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
-                       std::uint16_t key);
+std::uint16_t Scramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint16_t key);
 
 // Rewinds in, unscrambles all of its bytes and writes them to out at out's position.
 void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key);

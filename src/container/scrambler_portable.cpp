@@ -3,7 +3,9 @@
 
 namespace folivra {
 
-std::vector<ScramblerVariant> AvailableScramblerVariants() { return {ScramblerVariant::Portable}; }
+std::vector<ScramblerVariant> AvailableScramblerVariants() {
+    return {ScramblerVariant::Portable};
+}
 
 std::uint16_t UnscrambleWith(ScramblerVariant, const std::uint8_t* in, std::uint8_t* out,
                              std::size_t n, std::uint16_t key) {

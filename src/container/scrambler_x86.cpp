@@ -36,7 +36,9 @@ struct LaneTables {
     std::array<std::uint16_t, 2 * kMaxLanes + 1> powers{};           // M^0 .. M^(2*kMaxLanes)
 };
 
-std::uint16_t Mul(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint16_t>(a * b); }
+std::uint16_t Mul(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::uint16_t>(a * b);
+}
 
 const LaneTables& Tables() {
     static const LaneTables tables = [] {
@@ -74,14 +76,13 @@ struct Sse2Lanes {
 };
 
 FOLIVRA_SSE2 inline __m128i Load128(const std::array<std::uint16_t, kMaxLanes>& a,
-                                     std::size_t lane) {
+                                    std::size_t lane) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(&a[lane]));
 }
 
 FOLIVRA_SSE2 inline Sse2Lanes LoadSse2(const LaneTables& t, std::size_t lane) {
-    return {Load128(t.inverseEven, lane), Load128(t.inverseOdd, lane),
-            Load128(t.addendEven, lane),  Load128(t.addendOdd, lane),
-            Load128(t.powerEven, lane),   Load128(t.powerOdd, lane)};
+    return {Load128(t.inverseEven, lane), Load128(t.inverseOdd, lane), Load128(t.addendEven, lane),
+            Load128(t.addendOdd, lane),   Load128(t.powerEven, lane),  Load128(t.powerOdd, lane)};
 }
 
 // Unscrambles 16 bytes of a block: base is K plus the terms of the block's bytes before them,
@@ -90,8 +91,8 @@ FOLIVRA_SSE2 inline __m128i UnscrambleVectorSse2(const std::uint8_t* in, std::ui
                                                  __m128i base, const Sse2Lanes& c) {
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i dEven = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_and_si128(x, lowBytes), c.inverseEven), c.addendEven);
+    const __m128i dEven =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, lowBytes), c.inverseEven), c.addendEven);
     const __m128i dOdd =
         _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(x, 8), c.inverseOdd), c.addendOdd);
     const __m128i pair = _mm_add_epi16(dEven, dOdd);
@@ -107,8 +108,8 @@ FOLIVRA_SSE2 inline __m128i UnscrambleVectorSse2(const std::uint8_t* in, std::ui
     return _mm_shuffle_epi32(_mm_shufflehi_epi16(sum, 0xFF), 0xFF);
 }
 
-FOLIVRA_SSE2 std::uint16_t UnscrambleSse2(const std::uint8_t* in, std::uint8_t* out,
-                                          std::size_t n, std::uint16_t key) {
+FOLIVRA_SSE2 std::uint16_t UnscrambleSse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                          std::uint16_t key) {
     constexpr std::size_t kBlock = 32;
     const LaneTables& t = Tables();
     const Sse2Lanes first = LoadSse2(t, 0);
@@ -134,8 +135,8 @@ FOLIVRA_AVX2 inline __m256i Load256(const std::array<std::uint16_t, kMaxLanes>& 
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(a.data()));
 }
 
-FOLIVRA_AVX2 std::uint16_t UnscrambleAvx2(const std::uint8_t* in, std::uint8_t* out,
-                                          std::size_t n, std::uint16_t key) {
+FOLIVRA_AVX2 std::uint16_t UnscrambleAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                          std::uint16_t key) {
     constexpr std::size_t kBlock = 32;
     const LaneTables& t = Tables();
     const __m256i inverseEven = Load256(t.inverseEven), inverseOdd = Load256(t.inverseOdd);

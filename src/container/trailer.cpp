@@ -32,8 +32,12 @@ constexpr std::size_t kSignatureAt = kBasePathAt + TContainerTrailer::kTextField
 
 }  // namespace
 
-std::string TContainerTrailer::BasePathText() const { return FieldText(BasePath); }
-std::string TContainerTrailer::SignatureText() const { return FieldText(Signature); }
+std::string TContainerTrailer::BasePathText() const {
+    return FieldText(BasePath);
+}
+std::string TContainerTrailer::SignatureText() const {
+    return FieldText(Signature);
+}
 
 std::array<std::uint8_t, TContainerTrailer::kTextFieldSize> TContainerTrailer::TextField(
     std::string_view text) {

@@ -39,7 +39,7 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
 }
 
 class Output {
-public:
+  public:
     Output(std::ostream& out, std::uint64_t total, const ProgressCallback& progress)
         : out_(out), total_(total), progress_(progress) {}
 
@@ -74,7 +74,7 @@ public:
         }
     }
 
-private:
+  private:
     std::ostream& out_;
     std::uint64_t total_;
     std::uint64_t written_ = 0;
@@ -84,8 +84,10 @@ private:
 }  // namespace
 
 std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries) {
-    if (basePath.find('|') != std::string_view::npos) throw Error(messages::BasePathHasBar(basePath));
-    if (basePath.size() >= TContainerTrailer::kTextFieldSize) throw Error(messages::BasePathTooLong());
+    if (basePath.find('|') != std::string_view::npos)
+        throw Error(messages::BasePathHasBar(basePath));
+    if (basePath.size() >= TContainerTrailer::kTextFieldSize)
+        throw Error(messages::BasePathTooLong());
     std::unordered_map<std::string, const std::string*> seen;
     std::string index;
     for (const WriterEntry& entry : entries) {
@@ -141,7 +143,8 @@ std::string NewPublicationId() {
     std::array<std::uint8_t, 16> bytes{};
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
         const std::uint32_t word = random();
-        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
+        for (std::size_t j = 0; j < 4; ++j)
+            bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant

@@ -29,7 +29,11 @@ TEST(CodePage, ConvertsBetweenUtf8AndWindows1252) {
 
 TEST(CodePage, UnmappableTextFollowsTheDirectionsRule) {
     // Strict from UTF-8: the first character the code page lacks is named.
-    EXPECT_EQ(ErrorMessage([] { Utf8ToAnsi("a\xE4\xB8\xAD" "b"); }),
+    EXPECT_EQ(ErrorMessage([] {
+                  Utf8ToAnsi(
+                      "a\xE4\xB8\xAD"
+                      "b");
+              }),
               "'\xE4\xB8\xAD' cannot be written in the code page WINDOWS-1252");
     EXPECT_EQ(ErrorMessage([] { Utf8ToAnsi("a\xFF"); }), "The text is not valid UTF-8");
     EXPECT_FALSE(CanEncode("\xE4\xB8\xAD"));

@@ -57,11 +57,11 @@ struct RawContainer {
 
 // A folder of its own for one test, removed afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("folivra-container-") + info->test_suite_name() + "-" +
-                           info->name();
+        std::string name =
+            std::string("folivra-container-") + info->test_suite_name() + "-" + info->name();
         for (char& c : name) {
             if (c == '/') c = '_';
         }
@@ -78,12 +78,12 @@ public:
     // Writes bytes to a file in the folder and returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const {
         const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(bytes.data(),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file.string();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

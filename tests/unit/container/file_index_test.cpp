@@ -53,10 +53,20 @@ TEST(FileIndex, ParseIndexSizeAcceptsTheIntegerForms) {
         std::string text;
         std::int32_t value;
     } good[] = {
-        {"0", 0},           {"42", 42},       {"  7", 7},          {"+5", 5},
-        {"-3", -3},         {"$1F", 31},      {"0x10", 16},        {"x10", 16},
-        {"0XfF", 255},      {"-$10", -16},    {"007", 7},          {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"0xFFFFFFFF", -1},
+        {"0", 0},
+        {"42", 42},
+        {"  7", 7},
+        {"+5", 5},
+        {"-3", -3},
+        {"$1F", 31},
+        {"0x10", 16},
+        {"x10", 16},
+        {"0XfF", 255},
+        {"-$10", -16},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"0xFFFFFFFF", -1},
     };
     for (const auto& c : good) EXPECT_EQ(ParseIndexSize(c.text), c.value) << c.text;
 

@@ -34,7 +34,8 @@ TEST(Regress, EachDamagedContainerGivesItsError) {
     for (const auto& c : kCases) {
         const std::string path = (kRegressDir / c.file).string();
         MemoryStream out(std::string("keep"));
-        EXPECT_EQ(testing::ErrorMessage([&] { ExtractEntry(path, "a", out); }), c.message) << c.file;
+        EXPECT_EQ(testing::ErrorMessage([&] { ExtractEntry(path, "a", out); }), c.message)
+            << c.file;
         EXPECT_EQ(out.Bytes(), "keep") << c.file;
     }
 }

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t n) {
 TEST(Scrambler, MatchesTheDocumentedExample) {
     const std::string plain = "<html>";
     std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
-    const std::uint16_t next = Scramble(bytes.data(), bytes.data(), bytes.size(), scrambler::kInitialKey);
+    const std::uint16_t next =
+        Scramble(bytes.data(), bytes.data(), bytes.size(), scrambler::kInitialKey);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x73, 0xAF, 0x35, 0x30, 0x90, 0x65}));
     EXPECT_EQ(UnscrambleReference(bytes.data(), bytes.data(), bytes.size(), scrambler::kInitialKey),
               next);
@@ -45,7 +46,8 @@ TEST(Scrambler, UnscrambleUndoesScrambleAcrossChunks) {
 // for lengths around each block size and for any start key.
 TEST(Scrambler, EveryVariantMatchesTheReference) {
     std::mt19937 random(2024);
-    std::vector<std::size_t> lengths = {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 129, 1000, 4099};
+    std::vector<std::size_t> lengths = {0,  1,  15, 16,  17,  31,   32,  33,
+                                        63, 64, 65, 127, 129, 1000, 4099};
     for (int i = 0; i < 20; ++i) lengths.push_back(random() % 3000);
     for (const ScramblerVariant variant : AvailableScramblerVariants()) {
         for (const std::size_t n : lengths) {
@@ -54,7 +56,8 @@ TEST(Scrambler, EveryVariantMatchesTheReference) {
                                               << n << " bytes, key " << key);
             const auto stored = RandomBytes(random, n);
             std::vector<std::uint8_t> expected(n);
-            const std::uint16_t expectedKey = UnscrambleReference(stored.data(), expected.data(), n, key);
+            const std::uint16_t expectedKey =
+                UnscrambleReference(stored.data(), expected.data(), n, key);
 
             std::vector<std::uint8_t> out(n);
             EXPECT_EQ(UnscrambleWith(variant, stored.data(), out.data(), n, key), expectedKey);

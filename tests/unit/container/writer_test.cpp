@@ -82,31 +82,66 @@ TEST(Writer, RefusesWhatTheFormatCannotHoldBeforeWritingAnything) {
         std::string program;
         std::string message;
     } cases[] = {
-        {"bar in store path", kBase, "s", {{"a|b.htm", file, 3}}, program,
+        {"bar in store path",
+         kBase,
+         "s",
+         {{"a|b.htm", file, 3}},
+         program,
          "The store path 'a|b.htm' contains '|'"},
-        {"line break in store path", kBase, "s", {{"a\r\nb", file, 3}}, program,
+        {"line break in store path",
+         kBase,
+         "s",
+         {{"a\r\nb", file, 3}},
+         program,
          "The store path 'a\r\nb' contains a line break or a zero byte"},
-        {"equal keys", kBase, "s", {{"A\\b.htm", file, 3}, {"a/B.htm", file, 3}}, program,
+        {"equal keys",
+         kBase,
+         "s",
+         {{"A\\b.htm", file, 3}, {"a/B.htm", file, 3}},
+         program,
          "The store paths 'A\\b.htm' and 'a/B.htm' have the same lookup key"},
-        {"long base path", std::string(256, 'b'), "s", {}, program,
+        {"long base path",
+         std::string(256, 'b'),
+         "s",
+         {},
+         program,
          "The base path is longer than 255 bytes"},
-        {"bar in base path", "C:\\a|b\\", "s", {}, program, "The base path 'C:\\a|b\\' contains '|'"},
-        {"long signature", kBase, std::string(256, 's'), {}, program,
+        {"bar in base path",
+         "C:\\a|b\\",
+         "s",
+         {},
+         program,
+         "The base path 'C:\\a|b\\' contains '|'"},
+        {"long signature",
+         kBase,
+         std::string(256, 's'),
+         {},
+         program,
          "The signature is longer than 255 bytes"},
         // 4 program bytes, a 34-byte index line and the trailer: 2^31 - 1 bytes in all is the
         // largest container; the claimed length is refused only when it passes that.
-        {"2 GiB", kBase, "s", {{"a", file, 2147483090}}, program,
+        {"2 GiB",
+         kBase,
+         "s",
+         {{"a", file, 2147483090}},
+         program,
          "The container would be 2147483648 bytes; it must stay below 2 GiB"},
-        {"largest", kBase, "s", {{"a", file, 2147483089}}, program,
+        {"largest",
+         kBase,
+         "s",
+         {{"a", file, 2147483089}},
+         program,
          file + " changed while it was being packed"},
         {"missing reader", kBase, "s", {}, missing, missing + " could not be opened."},
     };
     for (const auto& c : cases) {
         std::ostringstream out;
-        EXPECT_EQ(ErrorMessage([&] { WriteContainer(out, c.program, c.basePath, c.signature, c.entries); }),
+        EXPECT_EQ(ErrorMessage(
+                      [&] { WriteContainer(out, c.program, c.basePath, c.signature, c.entries); }),
                   c.message)
             << c.what;
-        if (c.message.find("changed") == std::string::npos) EXPECT_TRUE(out.str().empty()) << c.what;
+        if (c.message.find("changed") == std::string::npos)
+            EXPECT_TRUE(out.str().empty()) << c.what;
     }
 }
 
@@ -125,7 +160,9 @@ TEST(Writer, SourceWhoseLengthChangedIsAnError) {
     const std::string file = dir.Write("file", "abc");
     for (const std::uint64_t claimed : {2u, 4u}) {
         std::ostringstream out;
-        EXPECT_EQ(ErrorMessage([&] { WriteContainer(out, program, kBase, "s", {{"a", file, claimed}}); }),
+        EXPECT_EQ(ErrorMessage([&] {
+                      WriteContainer(out, program, kBase, "s", {{"a", file, claimed}});
+                  }),
                   file + " changed while it was being packed");
     }
 }
