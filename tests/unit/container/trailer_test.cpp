@@ -67,7 +67,7 @@ TEST(Trailer, FileShorterThanTheTrailerReadsAsZeros) {
 
 TEST(Trailer, UnreadableFileNamesThePath) {
     ScratchDir dir;
-    for (const std::string path : {(dir.Path() / "missing.exe").string(), dir.Path().string()}) {
+    for (const std::string& path : {(dir.Path() / "missing.exe").string(), dir.Path().string()}) {
         TContainerTrailer trailer;
         EXPECT_EQ(testing::ErrorMessage([&] { ReadContainerTrailer(path, trailer); }),
                   path + " could not be opened.");

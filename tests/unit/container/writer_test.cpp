@@ -140,8 +140,9 @@ TEST(Writer, RefusesWhatTheFormatCannotHoldBeforeWritingAnything) {
                       [&] { WriteContainer(out, c.program, c.basePath, c.signature, c.entries); }),
                   c.message)
             << c.what;
-        if (c.message.find("changed") == std::string::npos)
+        if (c.message.find("changed") == std::string::npos) {  // refused before writing
             EXPECT_TRUE(out.str().empty()) << c.what;
+        }
     }
 }
 
