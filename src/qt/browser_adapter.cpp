@@ -12,7 +12,9 @@ BrowserAdapter::BrowserAdapter(QWebEngineView& view) : view_(view) {
     connect(&view_, &QWebEngineView::loadFinished, this, [this] { hasDocument_ = true; });
 }
 
-void BrowserAdapter::Navigate(const std::string& url) { view_.load(EngineUrlFromText(url)); }
+void BrowserAdapter::Navigate(const std::string& url) {
+    view_.load(EngineUrlFromText(url));
+}
 
 std::int32_t BrowserAdapter::TextZoomLevel() {
     return hasDocument_ ? LevelForZoomFactor(view_.zoomFactor()) : 0;

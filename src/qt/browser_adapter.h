@@ -12,7 +12,7 @@ namespace folivra {
 // The embedded browser as the reader window's behaviour sees it.
 class BrowserAdapter : public QObject, public IBrowser {
     Q_OBJECT
-public:
+  public:
     explicit BrowserAdapter(QWebEngineView& view);
 
     void Navigate(const std::string& url) override;
@@ -23,7 +23,7 @@ public:
     // Kept for printing, in the publication's code page.
     const std::string& PrintFooter() const { return printFooter_; }
 
-private:
+  private:
     QWebEngineView& view_;
     bool hasDocument_ = false;
     std::string printFooter_;

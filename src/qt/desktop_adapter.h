@@ -10,7 +10,7 @@ namespace folivra {
 
 // Message boxes owned by the main window, and the application's title.
 class DesktopAdapter : public IDesktop {
-public:
+  public:
     explicit DesktopAdapter(QWidget& owner) : owner_(owner) {}
 
     void MessageBox(const std::string& text, const std::string& caption,
@@ -20,7 +20,7 @@ public:
     void SetApplicationTitle(const std::string& title) override { title_ = title; }
     std::string ApplicationTitle() const override { return title_; }
 
-private:
+  private:
     QWidget& owner_;
     std::string title_;
 };

@@ -11,8 +11,8 @@
 namespace folivra {
 namespace {
 
-const QColor kBtnFace(240, 240, 240);         // the system's button face colour
-const QColor kToolbarColour(0, 128, 192);     // 12615680 as a colour reference
+const QColor kBtnFace(240, 240, 240);      // the system's button face colour
+const QColor kToolbarColour(0, 128, 192);  // 12615680 as a colour reference
 constexpr int kPanelHeight = 70;
 constexpr int kButtonSize = 60;
 constexpr int kButtonMargin = 5;

@@ -16,7 +16,7 @@ namespace folivra {
 // web view Browser below. Every component carries its name as objectName.
 class FormMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kDesignWidth = 688;
     static constexpr int kDesignHeight = 446;
     static constexpr int kButtonCount = 12;
@@ -32,7 +32,7 @@ public:
 
     QSize sizeHint() const override { return {kDesignWidth, kDesignHeight}; }
 
-private:
+  private:
     void BuildToolbar(QWidget& pBrowser);
     void BuildBanner(QWidget& pBrowser);
 

@@ -6,7 +6,8 @@ namespace folivra {
 
 QString FromAnsi(const std::string& text) {
     const std::u16string wide = AnsiToUtf16(text);
-    return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+    return QString(reinterpret_cast<const QChar*>(wide.data()),
+                   static_cast<qsizetype>(wide.size()));
 }
 
 std::string ToAnsi(const QString& text) {

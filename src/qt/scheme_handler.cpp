@@ -16,7 +16,7 @@ namespace {
 
 // Start reports the whole response before it returns; the reply goes out after the reads.
 class QuietSink : public IProtocolSink {
-public:
+  public:
     void ReportData(std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void ReportResult(HResult, std::uint32_t, std::string_view) override {}
 };

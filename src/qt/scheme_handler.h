@@ -8,7 +8,7 @@ namespace folivra {
 // Read until the whole entry is out, then one reply. The reply device belongs to the request.
 class ContentSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
-public:
+  public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 };

@@ -9,14 +9,14 @@ namespace folivra {
 
 // Installs the content scheme's handler on the reader window's own web engine profile.
 class ProfileSchemeHost : public ISchemeHost {
-public:
+  public:
     ProfileSchemeHost(QWebEngineProfile& profile, QWebEngineUrlSchemeHandler& handler)
         : profile_(profile), handler_(handler) {}
 
     void InstallContentScheme(const std::string& scheme) override;
     void RemoveContentScheme(const std::string& scheme) override;
 
-private:
+  private:
     QWebEngineProfile& profile_;
     QWebEngineUrlSchemeHandler& handler_;
 };

@@ -41,7 +41,9 @@ void SkinFrame::SetBorderStyle(FrameBorderStyle style) {
     UpdateLayout();
 }
 
-void SkinFrame::SetSizeable(bool sizeable) { sizeable_ = sizeable; }
+void SkinFrame::SetSizeable(bool sizeable) {
+    sizeable_ = sizeable;
+}
 
 void SkinFrame::SetBorderIcons(unsigned icons) {
     icons_ = icons;
@@ -70,7 +72,9 @@ void SkinFrame::Maximize() {
     repaint();
 }
 
-void SkinFrame::SetThemeIndex(int index) { ApplyTheme(BuiltInTheme(index).value_or(QString())); }
+void SkinFrame::SetThemeIndex(int index) {
+    ApplyTheme(BuiltInTheme(index).value_or(QString()));
+}
 
 void SkinFrame::SetThemeFile(const std::string& path) {
     ApplyTheme(LoadThemeFile(path).value_or(QString()));
@@ -93,9 +97,15 @@ void SkinFrame::SetCaption(const std::string& caption) {
     titleBar_->SetCaption(text);
 }
 
-void SkinFrame::SetOuterWidth(int width) { resize(width, height()); }
-void SkinFrame::SetOuterHeight(int height) { resize(width(), height); }
-void SkinFrame::Repaint() { repaint(); }
+void SkinFrame::SetOuterWidth(int width) {
+    resize(width, height());
+}
+void SkinFrame::SetOuterHeight(int height) {
+    resize(width(), height);
+}
+void SkinFrame::Repaint() {
+    repaint();
+}
 
 void SkinFrame::UpdateLayout() {
     const bool framed = borderStyle_ != FrameBorderStyle::None;
@@ -162,28 +172,39 @@ void SkinFrame::mousePressEvent(QMouseEvent* event) {
 void SkinFrame::mouseMoveEvent(QMouseEvent* event) {
     if (resizeEdges_ == Qt::Edges()) {
         const Qt::Edges edges = EdgesAt(event->position().toPoint());
-        const bool diagonalA = edges == (Qt::LeftEdge | Qt::TopEdge) ||
-                               edges == (Qt::RightEdge | Qt::BottomEdge);
-        const bool diagonalB = edges == (Qt::RightEdge | Qt::TopEdge) ||
-                               edges == (Qt::LeftEdge | Qt::BottomEdge);
-        if (diagonalA) setCursor(Qt::SizeFDiagCursor);
-        else if (diagonalB) setCursor(Qt::SizeBDiagCursor);
-        else if (edges & (Qt::LeftEdge | Qt::RightEdge)) setCursor(Qt::SizeHorCursor);
-        else if (edges & (Qt::TopEdge | Qt::BottomEdge)) setCursor(Qt::SizeVerCursor);
-        else unsetCursor();
+        const bool diagonalA =
+            edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool diagonalB =
+            edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge);
+        if (diagonalA)
+            setCursor(Qt::SizeFDiagCursor);
+        else if (diagonalB)
+            setCursor(Qt::SizeBDiagCursor);
+        else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+            setCursor(Qt::SizeHorCursor);
+        else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
         return;
     }
     const QPoint delta = event->globalPosition().toPoint() - pressPos_;
     QRect bounds = pressGeometry_;
     const QSize least = minimumSizeHint().expandedTo(QSize(120, 60));
-    if (resizeEdges_ & Qt::LeftEdge) bounds.setLeft(std::min(bounds.left() + delta.x(), bounds.right() - least.width()));
-    if (resizeEdges_ & Qt::RightEdge) bounds.setRight(std::max(bounds.right() + delta.x(), bounds.left() + least.width()));
-    if (resizeEdges_ & Qt::TopEdge) bounds.setTop(std::min(bounds.top() + delta.y(), bounds.bottom() - least.height()));
-    if (resizeEdges_ & Qt::BottomEdge) bounds.setBottom(std::max(bounds.bottom() + delta.y(), bounds.top() + least.height()));
+    if (resizeEdges_ & Qt::LeftEdge)
+        bounds.setLeft(std::min(bounds.left() + delta.x(), bounds.right() - least.width()));
+    if (resizeEdges_ & Qt::RightEdge)
+        bounds.setRight(std::max(bounds.right() + delta.x(), bounds.left() + least.width()));
+    if (resizeEdges_ & Qt::TopEdge)
+        bounds.setTop(std::min(bounds.top() + delta.y(), bounds.bottom() - least.height()));
+    if (resizeEdges_ & Qt::BottomEdge)
+        bounds.setBottom(std::max(bounds.bottom() + delta.y(), bounds.top() + least.height()));
     setGeometry(bounds);
 }
 
-void SkinFrame::mouseReleaseEvent(QMouseEvent*) { resizeEdges_ = Qt::Edges(); }
+void SkinFrame::mouseReleaseEvent(QMouseEvent*) {
+    resizeEdges_ = Qt::Edges();
+}
 
 void SkinFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);

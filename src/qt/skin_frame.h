@@ -18,7 +18,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     Q_OBJECT
     // Width of the border a theme may set with "qproperty-borderWidth".
     Q_PROPERTY(int borderWidth READ BorderWidth WRITE SetBorderWidth)
-public:
+  public:
     explicit SkinFrame(QWidget* parent = nullptr);
 
     // Puts the client inside the frame and sizes the frame around the client's size hint.
@@ -45,13 +45,13 @@ public:
     bool HasTheme() const { return !styleSheet().isEmpty(); }
     void ShowSystemMenu(QPoint globalPos);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void ApplyTheme(const QString& sheet);
     void UpdateLayout();
     Qt::Edges EdgesAt(QPoint pos) const;

@@ -23,10 +23,10 @@ void TestReport::Write(bool ok) {
                                  : url.toString();
     QFile file(path_);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write(QStringLiteral("%1\t%2\t%3\n")
-                       .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"), location,
-                            view_.title())
-                       .toUtf8());
+        file.write(
+            QStringLiteral("%1\t%2\t%3\n")
+                .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"), location, view_.title())
+                .toUtf8());
     }
 }
 

@@ -12,10 +12,10 @@ namespace folivra {
 // the document's title, separated by tabs, in UTF-8. Without the variable nothing is written.
 class TestReport : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TestReport(QWebEngineView& view);
 
-private:
+  private:
     void Write(bool ok);
 
     QWebEngineView& view_;

@@ -4,7 +4,9 @@
 #include <QStringDecoder>
 #include <fstream>
 
-static void InitBuiltInThemes() { Q_INIT_RESOURCE(themes); }
+static void InitBuiltInThemes() {
+    Q_INIT_RESOURCE(themes);
+}
 
 namespace folivra {
 namespace {

@@ -49,8 +49,12 @@ QToolButton* TitleBar::AddButton(const char* name, const QString& text, const QS
     return button;
 }
 
-void TitleBar::SetCaption(const QString& caption) { caption_->setText(caption); }
-QString TitleBar::Caption() const { return caption_->text(); }
+void TitleBar::SetCaption(const QString& caption) {
+    caption_->setText(caption);
+}
+QString TitleBar::Caption() const {
+    return caption_->text();
+}
 
 void TitleBar::SetButtons(bool minimize, bool maximize, bool close) {
     minimize_->setVisible(minimize);
@@ -71,8 +75,9 @@ void TitleBar::SetMaximized(bool maximized) {
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
-    if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton &&
-                                               icon_->geometry().contains(event->position().toPoint()))) {
+    if (event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton &&
+         icon_->geometry().contains(event->position().toPoint()))) {
         if (systemMenu_) {
             emit SystemMenuRequested(global);
         }
@@ -94,7 +99,9 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void TitleBar::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void TitleBar::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && maximize_->isVisible()) {

@@ -12,7 +12,7 @@ namespace folivra {
 // moves the window; a double click, the buttons and the icon are reported to the frame.
 class TitleBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TitleBar(QWidget* parent);
 
     void SetCaption(const QString& caption);
@@ -21,20 +21,20 @@ public:
     void SetSystemMenu(bool shown);
     void SetMaximized(bool maximized);
 
-signals:
+  signals:
     void MinimizeClicked();
     void MaximizeClicked();
     void CloseClicked();
     void SystemMenuRequested(QPoint globalPos);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QToolButton* AddButton(const char* name, const QString& text, const QString& tip);
 
     QLabel* icon_;

@@ -51,7 +51,8 @@ QUrl EngineUrlFromText(const std::string& ansiUrl) {
     }
     const qsizetype question = rest.indexOf(u'?');
     if (question >= 0) {
-        url.setQuery(QString::fromLatin1(QUrl::toPercentEncoding(rest.mid(question + 1), "=&;/:@,+$!*'()~")));
+        url.setQuery(QString::fromLatin1(
+            QUrl::toPercentEncoding(rest.mid(question + 1), "=&;/:@,+$!*'()~")));
         rest.truncate(question);
     }
     rest.replace(u'\\', u'/');

@@ -9,7 +9,7 @@ namespace folivra {
 inline constexpr std::int32_t kLowestTextZoom = 0;
 inline constexpr std::int32_t kHighestTextZoom = 4;
 
-double ZoomFactorForLevel(std::int32_t level);  // clamps to the range
+double ZoomFactorForLevel(std::int32_t level);   // clamps to the range
 std::int32_t LevelForZoomFactor(double factor);  // the nearest level
 
 }  // namespace folivra

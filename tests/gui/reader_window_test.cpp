@@ -1,0 +1,168 @@
+// The reader as a user starts it: a packed publication run as its own process under the X
+// server of the test, looked at from outside with xdotool, xwininfo and import.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "test_publication.h"
+
+using namespace folivra::testing;
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+int Field(const QString& info, const QString& name) {
+    for (const QString& line : info.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(name + u':')) return trimmed.mid(name.size() + 1).trimmed().toInt();
+    }
+    return -1;
+}
+
+bool Near(QRgb pixel, unsigned colour) {
+    const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    return close(qRed(pixel), (colour >> 16) & 0xFF) &&
+           close(qGreen(pixel), (colour >> 8) & 0xFF) && close(qBlue(pixel), colour & 0xFF);
+}
+
+int CountPixels(const QImage& image, unsigned colour, QRect area) {
+    int count = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) count += Near(image.pixel(x, y), colour);
+    return count;
+}
+
+// A title bar that wears a blue theme: most of its pixels have far more blue than red.
+int CountBluish(const QImage& image, QRect area) {
+    int count = 0;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qBlue(pixel) > 150 && qRed(pixel) < 100;
+        }
+    return count;
+}
+
+const char* const kGreenTheme =
+    "/* A publication's own theme */\n"
+    "#TemaForm { qproperty-borderWidth: 6; background: #00ff00; }\n"
+    "#TitleBar { background: #00ff00; }\n"
+    "#TitleCaption { color: black; }\n";
+
+}  // namespace
+
+class ReaderWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsThePublication_data();
+    void showsThePublication();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void ReaderWindowTest::showsThePublication_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("outerSize");
+    QTest::addColumn<QStringList>("loads");  // report lines that must appear
+    QTest::addColumn<uint>("pageColour");
+    QTest::addColumn<bool>("customTheme");
+
+    QTest::newRow("start page with style sheet, script and picture")
+        << "TITLE=Guide Test\r\nVERSION=1.0\r\nSTARTPAGE=index.htm\r\nINTERFACESIZE=800x600\r\n"
+           "INTERFACEBORDER=2\r\nINTERFACEBUTTONS=true|true|true\r\n"
+        << "Guide Test 1.0" << QSize(800, 600) << QStringList{"ok\tFolivra:index.htm\tStart"}
+        << uint(kStartPageColour) << false;
+    QTest::newRow("links to names with a blank and an accent, publication's own theme")
+        << "TITLE=Walk\r\nVERSION=2\r\nSTARTPAGE=walk.htm\r\nINTERFACESIZE=640x480\r\n"
+           "INTERFACEBORDER=1\r\nINTERFACEBUTTONS=true|false|true\r\nINTERFACESKIN=true\r\n"
+           "INTERFACETHEME=skins\\Test Green.qss\r\n"
+        << "Walk 2" << QSize(640, 480)
+        << QStringList{"ok\tFolivra:pages/a b.htm\tA B", "ok\tFolivra:pages/Café.htm\tCafé"}
+        << uint(kLastPageColour) << true;
+}
+
+void ReaderWindowTest::showsThePublication() {
+    QFETCH(QString, settings);
+    QFETCH(QString, caption);
+    QFETCH(QSize, outerSize);
+    QFETCH(QStringList, loads);
+    QFETCH(uint, pageColour);
+    QFETCH(bool, customTheme);
+    QVERIFY(dir_.isValid());
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(10).replace(u' ', u'_');
+    const QString publication = dir_.filePath(tag + QStringLiteral("-guide"));
+    const QString report = dir_.filePath(tag + QStringLiteral(".report"));
+    auto files = SiteFiles();
+    files.emplace_back("Test Green.qss", kGreenTheme);
+    PackPublication(publication.toStdString(), FOLIVRA_READER, settings.toStdString(), files);
+
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FOLIVRA_TEST_REPORT", report);
+    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(QStringLiteral("registry.db")));
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(publication, {});
+    QVERIFY(reader.waitForStarted());
+    const auto stop = qScopeGuard([&reader] {
+        reader.terminate();
+        if (!reader.waitForFinished(5000)) reader.kill();
+    });
+
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window =
+              Run("xdotool", {"search", "--name", "^" + QRegularExpression::escape(caption) + "$"}))
+             .isEmpty(),
+        kTimeoutMs);
+    window = window.split(u'\n').first();
+    const QString info = Run("xwininfo", {"-id", window});
+    QCOMPARE(QSize(Field(info, "Width"), Field(info, "Height")), outerSize);
+
+    const auto reported = [&report] {
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const QString& line : loads) {
+        QTRY_VERIFY2_WITH_TIMEOUT(reported().contains(line + u'\n'), qPrintable(reported()),
+                                  kTimeoutMs);
+    }
+
+    // What shows: the page's colour over most of the page area, the picture where the style
+    // sheet puts it (start page), and the title bar in the theme's colours.
+    const QString shot = dir_.filePath(tag + QStringLiteral(".png"));
+    QImage image;
+    const QRect page(0, outerSize.height() / 2, outerSize.width(), outerSize.height() / 2 - 10);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (Run("import", {"-window", window, shot}), image.load(shot)) &&
+            CountPixels(image, pageColour, page) > page.width() * page.height() / 2,
+        kTimeoutMs);
+    if (pageColour == kStartPageColour) {
+        QVERIFY(CountPixels(image, kPictureColour, image.rect()) > 100 * 100);
+    }
+    const QRect titleBand(0, 0, outerSize.width(), 24);
+    if (customTheme) {
+        QVERIFY(CountPixels(image, 0x00FF00, titleBand) >
+                titleBand.width() * titleBand.height() / 2);
+    } else {
+        QVERIFY(CountBluish(image, titleBand) > titleBand.width() * titleBand.height() / 2);
+    }
+}
+
+QTEST_GUILESS_MAIN(ReaderWindowTest)
+#include "reader_window_test.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A small publication for the GUI tests: a web site whose names have blanks, capitals and an
+// accented letter, in sub-folders, with a style sheet, a script and a picture.
+namespace folivra::testing {
+
+// The colours the site paints, as the screenshots see them.
+inline constexpr unsigned kStartPageColour = 0x3366CC;  // index.htm, from its style sheet
+inline constexpr unsigned kPictureColour = 0xFF8000;    // img/Red Dot.png
+inline constexpr unsigned kLastPageColour = 0x00A000;   // pages/Café.htm
+
+// Store path (8-bit) and bytes of every file of the site.
+std::vector<std::pair<std::string, std::string>> SiteFiles();
+
+// Writes a publication: the reader program, the site, extra files and the settings document
+// under a new publication id. Throws on failure.
+void PackPublication(const std::filesystem::path& out, const std::filesystem::path& reader,
+                     const std::string& settings,
+                     std::vector<std::pair<std::string, std::string>> files);
+
+}  // namespace folivra::testing
