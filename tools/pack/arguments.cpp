@@ -11,7 +11,7 @@ std::string Arguments::Value(const std::string& name, const std::string& otherwi
     return it == options.end() ? otherwise : it->second;
 }
 
-Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
                          std::size_t minPositional, std::size_t maxPositional) {
     Arguments parsed;
     bool optionsEnded = false;
@@ -25,11 +25,11 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::vector
             optionsEnded = true;
             continue;
         }
-        const auto spec = std::find_if(specs.begin(), specs.end(),
+        const auto option = std::find_if(options.begin(), options.end(),
                                        [&](const OptionSpec& s) { return s.name == arg; });
-        if (spec == specs.end()) throw Error("unknown option " + arg);
+        if (option == options.end()) throw Error("unknown option " + arg);
         if (parsed.Has(arg)) throw Error("option " + arg + " is given twice");
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             parsed.options[arg] = "";
         } else if (i + 1 < args.size()) {
             parsed.options[arg] = args[++i];
