@@ -14,11 +14,18 @@
 namespace folivra {
 namespace {
 
-// Start reports the whole response before it returns; the reply goes out after the reads.
-class QuietSink : public IProtocolSink {
+// Start reports the whole response before it returns; what counts here is its result: a
+// container that cannot be read is reported as a failure, not as an empty file.
+class ResultSink : public IProtocolSink {
   public:
     void ReportData(std::uint32_t, std::uint32_t, std::uint32_t) override {}
-    void ReportResult(HResult, std::uint32_t, std::string_view) override {}
+    void ReportResult(HResult result, std::uint32_t, std::string_view) override {
+        result_ = result;
+    }
+    bool Failed() const { return result_ != S_OK; }
+
+  private:
+    HResult result_ = S_OK;
 };
 
 QByteArray ReadWhole(TProtocol& protocol) {
@@ -45,15 +52,21 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     const QString text = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
     QByteArray bytes;
+    bool failed = false;
     try {
         TProtocol protocol;
-        QuietSink sink;
+        ResultSink sink;
         protocol.Start(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                            static_cast<std::size_t>(text.size())),
                        sink);
+        failed = sink.Failed();
         bytes = ReadWhole(protocol);
     } catch (const std::exception&) {
-        // A broken container: the page or picture fails to load like a missing one would.
+        failed = true;
+    }
+    if (failed) {
+        // A broken container: the engine shows its own error page for a page, and a missing
+        // picture for a picture.
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
     }

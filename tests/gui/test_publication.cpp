@@ -29,7 +29,8 @@ const char* const kIndex =
 const char* const kWalk =
     "<html><head><meta charset=\"windows-1252\"><title>Walk</title></head>\n"
     "<body><a id=\"next\" href=\"pages/a b.htm\">next</a>\n"
-    "<script>addEventListener('load', () => setTimeout(() => "
+    "<script>sessionStorage.walk = '1';\n"
+    "addEventListener('load', () => setTimeout(() => "
     "document.getElementById('next').click(), 200));</script>\n"
     "</body></html>\n";
 const char* const kSpacePage =
@@ -37,7 +38,7 @@ const char* const kSpacePage =
     "<body><img id=\"pic\" src=\"../img/Red Dot.png\">\n"
     "<a id=\"next\" href=\"Caf\xE9.htm\">next</a>\n"
     "<script>addEventListener('load', () => {\n"
-    "  if (document.getElementById('pic').naturalWidth > 0)\n"
+    "  if (sessionStorage.walk && document.getElementById('pic').naturalWidth > 0)\n"
     "    setTimeout(() => document.getElementById('next').click(), 200);\n"
     "});</script></body></html>\n";
 const char* const kAccentPage =

@@ -1,0 +1,130 @@
+// The content scheme in the real web engine: a packed site served through the adapter, with
+// style sheets, scripts and pictures from folders whose names have blanks, relative links up and
+// down, an accented page name, a missing entry and a container that cannot be read.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include "content_scheme.h"
+#include "scheme_handler.h"
+#include "scheme_host.h"
+#include "test_publication.h"
+#include "url_mapping.h"
+
+using namespace folivra;
+
+class EngineSchemeTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageSeesItsFiles_data();
+    void pageSeesItsFiles();
+    void unreadableContainerFailsTheLoad();
+
+  private:
+    // Loads the content URL and waits for the engine's verdict.
+    bool Load(const std::string& url);
+    QVariant Evaluate(const QString& script);
+
+    QTemporaryDir dir_;
+    ContentSchemeHandler handler_;
+    std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<ProfileSchemeHost> host_;
+    std::unique_ptr<QWebEnginePage> page_;
+};
+
+void EngineSchemeTest::initTestCase() {
+    const std::string container = dir_.filePath("site").toStdString();
+    // The reader program inside is only bytes here; this test serves the site in-process.
+    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
+                             "TITLE=x\r\n", testing::SiteFiles());
+    profile_ = std::make_unique<QWebEngineProfile>();
+    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
+    ProtocolModule().SchemeHost = host_.get();
+    SetRunningExecutablePath(container);
+    RegisterContentScheme();
+    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+}
+
+void EngineSchemeTest::cleanupTestCase() {
+    page_.reset();
+    UnregisterContentScheme();
+    QVERIFY(profile_->urlSchemeHandler(kEngineScheme) == nullptr);
+    ResetProtocolModule();
+    SetRunningExecutablePath("");
+}
+
+bool EngineSchemeTest::Load(const std::string& url) {
+    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
+    page_->load(EngineUrlFromText(url));
+    if (!finished.wait(30000)) return false;
+    return finished.first().first().toBool();
+}
+
+QVariant EngineSchemeTest::Evaluate(const QString& script) {
+    QVariant result;
+    bool done = false;
+    page_->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
+    return result;
+}
+
+void EngineSchemeTest::pageSeesItsFiles_data() {
+    QTest::addColumn<QByteArray>("url");  // 8-bit, as the core asks for it
+    QTest::addColumn<QString>("script");  // waited for until it gives the expected value
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("style sheet from a folder, blank in its name")
+        << QByteArray("Folivra:index.htm") << "getComputedStyle(document.body).backgroundColor"
+        << "rgb(51, 102, 204)";
+    QTest::newRow("script from a folder, blank in its name")
+        << QByteArray("Folivra:index.htm") << "document.documentElement.dataset.script"
+        << "ran";
+    QTest::newRow("picture from a folder")
+        << QByteArray("Folivra:index.htm") << "String(document.getElementById('pic').naturalWidth)"
+        << "8";
+    QTest::newRow("page with a blank, picture up one folder")
+        << QByteArray("Folivra:pages/a b.htm")
+        << "String(document.getElementById('pic').naturalWidth)"
+        << "8";
+    QTest::newRow("link to an accented name resolves beside the page")
+        << QByteArray("Folivra:pages/a b.htm") << "document.getElementById('next').href"
+        << "folivra:/pages/Caf%C3%A9.htm";
+    QTest::newRow("accented page") << QByteArray("Folivra:pages/Caf\xE9.htm") << "document.title"
+                                   << "Café";
+    QTest::newRow("capitals and backslash as the core may write them")
+        << QByteArray("FOLIVRA:PAGES\\Caf\xE9.HTM") << "document.title"
+        << "Café";
+    QTest::newRow("missing entry: an empty page")
+        << QByteArray("Folivra:nothing.htm") << "String(document.documentElement.outerHTML)"
+        << "<html><head></head><body></body></html>";
+}
+
+void EngineSchemeTest::pageSeesItsFiles() {
+    QFETCH(QByteArray, url);
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    QVERIFY(Load(url.toStdString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(script).toString(), expected, 10000);
+}
+
+void EngineSchemeTest::unreadableContainerFailsTheLoad() {
+    ProtocolModule().ExePath = dir_.filePath("no such file").toStdString();
+    QVERIFY(!Load("Folivra:index.htm"));
+    ProtocolModule().ExePath = dir_.filePath("site").toStdString();
+    QVERIFY(Load("Folivra:index.htm"));
+}
+
+int main(int argc, char** argv) {
+    RegisterEngineScheme();
+    QApplication app(argc, argv);
+    EngineSchemeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "engine_scheme_test.moc"
