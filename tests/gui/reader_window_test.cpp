@@ -124,23 +124,33 @@ void ReaderWindowTest::showsThePublication() {
         if (!reader.waitForFinished(5000)) reader.kill();
     });
 
+    // The window on the screen with that caption, found afresh each time (the window system may
+    // replace a window while a program sets it up). Each wait stops at the first success.
+    const QStringList search{"search", "--onlyvisible", "--name",
+                             "^" + QRegularExpression::escape(caption) + "$"};
     QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(window =
-              Run("xdotool", {"search", "--name", "^" + QRegularExpression::escape(caption) + "$"}))
-             .isEmpty(),
-        kTimeoutMs);
-    window = window.split(u'\n').first();
-    const QString info = Run("xwininfo", {"-id", window});
-    QCOMPARE(QSize(Field(info, "Width"), Field(info, "Height")), outerSize);
+    const auto found = [&] {
+        window = Run("xdotool", search).section(u'\n', 0, 0);
+        return !window.isEmpty();
+    };
+    QVERIFY2(QTest::qWaitFor(found, kTimeoutMs), qPrintable("no window titled " + caption));
+    QSize size;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QString info = Run("xwininfo", {"-id", window});
+            size = QSize(Field(info, "Width"), Field(info, "Height"));
+            return size == outerSize || !found();
+        },
+        kTimeoutMs));
+    QCOMPARE(size, outerSize);
 
     const auto reported = [&report] {
         QFile file(report);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     for (const QString& line : loads) {
-        QTRY_VERIFY2_WITH_TIMEOUT(reported().contains(line + u'\n'), qPrintable(reported()),
-                                  kTimeoutMs);
+        QVERIFY2(QTest::qWaitFor([&] { return reported().contains(line + u'\n'); }, kTimeoutMs),
+                 qPrintable(reported()));
     }
 
     // What shows: the page's colour over most of the page area, the picture where the style
@@ -148,13 +158,13 @@ void ReaderWindowTest::showsThePublication() {
     const QString shot = dir_.filePath(tag + QStringLiteral(".png"));
     QImage image;
     const QRect page(0, outerSize.height() / 2, outerSize.width(), outerSize.height() / 2 - 10);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (Run("import", {"-window", window, shot}), image.load(shot)) &&
-            CountPixels(image, pageColour, page) > page.width() * page.height() / 2,
-        kTimeoutMs);
-    if (pageColour == kStartPageColour) {
-        QVERIFY(CountPixels(image, kPictureColour, image.rect()) > 100 * 100);
-    }
+    const bool picture = pageColour == kStartPageColour;
+    const auto painted = [&] {
+        return found() && (Run("import", {"-window", window, shot}), image.load(shot)) &&
+               CountPixels(image, pageColour, page) > page.width() * page.height() / 2 &&
+               (!picture || CountPixels(image, kPictureColour, image.rect()) > 100 * 100);
+    };
+    QVERIFY2(QTest::qWaitFor(painted, kTimeoutMs), qPrintable("page not painted: " + shot));
     const QRect titleBand(0, 0, outerSize.width(), 24);
     if (customTheme) {
         QVERIFY(CountPixels(image, 0x00FF00, titleBand) >
