@@ -1,17 +1,17 @@
 // The least a Qt web engine program does to show one page from a plain file: the yardstick for the
-// reader's start-up in run.sh. Usage: minimal_view <page.htm> <report file>; one line is appended
-// to the report file when the page has loaded.
+// reader's start-up in run.sh. Usage: minimal_view <page.htm>; when the page has loaded, one line
+// is appended to the file named by FOLIVRA_TEST_REPORT, as the reader does.
 #include <QApplication>
 #include <QFile>
 #include <QWebEngineView>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        qCritical("usage: minimal_view <page.htm> <report file>");
+    if (argc < 2) {
+        qCritical("usage: minimal_view <page.htm>");
         return 2;
     }
-    const QString report = QString::fromLocal8Bit(argv[2]);
+    const QString report = qEnvironmentVariable("FOLIVRA_TEST_REPORT");
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) {
         QFile file(report);

@@ -1,0 +1,85 @@
+#!/bin/bash
+# Start-up of the reader against a minimal Qt web engine program, in the same run.
+#
+#   bench/startup/run.sh [build folder] [runs]
+#
+# For each program: the time from starting it to the start page's document complete (the load
+# finished), and the memory of the program with its web engine helper processes once the page
+# is there (PSS and RSS summed over the process tree). The reader opens the packed sample guide;
+# the minimal program opens the same start page from the plain files. Medians over the runs.
+# Needs Xvfb when no DISPLAY is set. Prints one line per program and the ratio of the times.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-5}
+reader_program="$build/src/qt/folivra-reader"
+minimal_program="$build/src/qt/minimal_view"
+pack="$build/tools/folivra-pack"
+for program in "$reader_program" "$minimal_program" "$pack"; do
+    [ -x "$program" ] || { echo "missing $program: build folivra-reader, minimal_view and folivra-pack" >&2; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    exec "$root/tests/gui/run_under_xvfb.sh" "$0" "$build" "$runs"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pack" pack "$root/samples/guide" -o "$work/guide" --reader "$reader_program" >/dev/null
+cp -r "$root/samples/guide" "$work/plain"
+export QTWEBENGINE_DISABLE_SANDBOX=1  # the benchmark may run as root in CI
+
+descendants() {
+    local pid=$1 child
+    echo "$pid"
+    for child in $(pgrep -P "$pid" || true); do descendants "$child"; done
+}
+
+# Memory in kB of the tree: "<pss> <rss>".
+tree_memory() {
+    local pss=0 rss=0 pid value
+    for pid in $(descendants "$1"); do
+        value=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
+        pss=$((pss + ${value:-0}))
+        value=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+        rss=$((rss + ${value:-0}))
+    done
+    echo "$pss $rss"
+}
+
+# One start: "<milliseconds> <pss kB> <rss kB>". Both programs append a line to the file named by
+# FOLIVRA_TEST_REPORT when the page has loaded.
+measure() {
+    local report="$work/report" start end pid
+    rm -f "$report" "$work/registry.db"
+    start=$(date +%s%N)
+    FOLIVRA_TEST_REPORT="$report" FOLIVRA_REGISTRY="$work/registry.db" "$@" >/dev/null 2>&1 &
+    pid=$!
+    until [ -s "$report" ]; do
+        kill -0 "$pid" 2>/dev/null || { echo "program ended before the page loaded: $*" >&2; exit 1; }
+        sleep 0.005
+    done
+    end=$(date +%s%N)
+    echo "$(((end - start) / 1000000)) $(tree_memory "$pid")"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+declare -A results
+for ((i = 0; i < runs; i++)); do
+    results[reader]+="$(measure "$work/guide")"$'\n'
+    results[minimal]+="$(measure "$minimal_program" "$work/plain/index.htm")"$'\n'
+done
+
+printf '%-8s %12s %12s %12s\n' program "start ms" "PSS MiB" "RSS MiB"
+for name in reader minimal; do
+    ms=$(printf '%s' "${results[$name]}" | awk 'NF {print $1}' | median)
+    pss=$(printf '%s' "${results[$name]}" | awk 'NF {print $2}' | median)
+    rss=$(printf '%s' "${results[$name]}" | awk 'NF {print $3}' | median)
+    printf '%-8s %12d %12.1f %12.1f\n' "$name" "$ms" "$(echo "$pss / 1024" | bc -l)" \
+        "$(echo "$rss / 1024" | bc -l)"
+    declare "ms_$name=$ms"
+done
+echo "start-up ratio reader/minimal: $(echo "scale=2; $ms_reader / $ms_minimal" | bc -l) (target 1.25 or less)"
