@@ -79,19 +79,27 @@ void ReaderWindowTest::showsThePublication_data() {
     QTest::addColumn<QStringList>("loads");  // report lines that must appear
     QTest::addColumn<uint>("pageColour");
     QTest::addColumn<bool>("customTheme");
+    // The caption of a start message that must show, alone, before the window; "" for none.
+    QTest::addColumn<QString>("startMessage");
 
     QTest::newRow("start page with style sheet, script and picture")
         << "TITLE=Guide Test\r\nVERSION=1.0\r\nSTARTPAGE=index.htm\r\nINTERFACESIZE=800x600\r\n"
            "INTERFACEBORDER=2\r\nINTERFACEBUTTONS=true|true|true\r\n"
         << "Guide Test 1.0" << QSize(800, 600) << QStringList{"ok\tFolivra:index.htm\tStart"}
-        << uint(kStartPageColour) << false;
+        << uint(kStartPageColour) << false << QString();
+    QTest::newRow("start message before the window, which then shows maximised")
+        << "TITLE=Hello\r\nVERSION=3\r\nSTARTPAGE=index.htm\r\nINTERFACESIZE=700x500\r\n"
+           "INTERFACEMAXIMIZED=true\r\nINTERFACEBORDER=2\r\nONSTARTMESSAGESHOW=true\r\n"
+           "ONSTARTMESSAGE=Welcome|to the guide\r\n"
+        << "Hello 3" << QSize(1280, 1024) << QStringList{"ok\tFolivra:index.htm\tStart"}
+        << uint(kStartPageColour) << false << "Hello";
     QTest::newRow("links to names with a blank and an accent, publication's own theme")
         << "TITLE=Walk\r\nVERSION=2\r\nSTARTPAGE=walk.htm\r\nINTERFACESIZE=640x480\r\n"
            "INTERFACEBORDER=1\r\nINTERFACEBUTTONS=true|false|true\r\nINTERFACESKIN=true\r\n"
            "INTERFACETHEME=skins\\Test Green.qss\r\n"
         << "Walk 2" << QSize(640, 480)
         << QStringList{"ok\tFolivra:pages/a b.htm\tA B", "ok\tFolivra:pages/Café.htm\tCafé"}
-        << uint(kLastPageColour) << true;
+        << uint(kLastPageColour) << true << QString();
 }
 
 void ReaderWindowTest::showsThePublication() {
@@ -101,6 +109,7 @@ void ReaderWindowTest::showsThePublication() {
     QFETCH(QStringList, loads);
     QFETCH(uint, pageColour);
     QFETCH(bool, customTheme);
+    QFETCH(QString, startMessage);
     QVERIFY(dir_.isValid());
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(10).replace(u' ', u'_');
@@ -126,13 +135,23 @@ void ReaderWindowTest::showsThePublication() {
 
     // The window on the screen with that caption, found afresh each time (the window system may
     // replace a window while a program sets it up). Each wait stops at the first success.
-    const QStringList search{"search", "--onlyvisible", "--name",
-                             "^" + QRegularExpression::escape(caption) + "$"};
+    const auto visibleWindow = [](const QString& title) {
+        return Run("xdotool", {"search", "--onlyvisible", "--name",
+                               "^" + QRegularExpression::escape(title) + "$"})
+            .section(u'\n', 0, 0);
+    };
     QString window;
     const auto found = [&] {
-        window = Run("xdotool", search).section(u'\n', 0, 0);
+        window = visibleWindow(caption);
         return !window.isEmpty();
     };
+    if (!startMessage.isEmpty()) {
+        QString box;
+        QVERIFY(QTest::qWaitFor([&] { return !(box = visibleWindow(startMessage)).isEmpty(); },
+                                kTimeoutMs));
+        QVERIFY2(!found(), "the window is on the screen before the start message is closed");
+        Run("xdotool", {"key", "--window", box, "Return"});
+    }
     QVERIFY2(QTest::qWaitFor(found, kTimeoutMs), qPrintable("no window titled " + caption));
     QSize size;
     QVERIFY(QTest::qWaitFor(
