@@ -67,6 +67,8 @@ class ReaderWindowTest : public QObject {
   private slots:
     void showsThePublication_data();
     void showsThePublication();
+    void registrationSwitchEndsAtOnce_data();
+    void registrationSwitchEndsAtOnce();
 
   private:
     QTemporaryDir dir_;
@@ -191,6 +193,27 @@ void ReaderWindowTest::showsThePublication() {
     } else {
         QVERIFY(CountBluish(image, titleBand) > titleBand.width() * titleBand.height() / 2);
     }
+}
+
+void ReaderWindowTest::registrationSwitchEndsAtOnce_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("/REGSERVER") << "/REGSERVER";
+    QTest::newRow("-unregserver") << "-unregserver";
+    QTest::newRow("/RegServer") << "/RegServer";
+}
+
+// Nothing to register here: the program ends with success before it needs a display or a
+// publication (the program file holds none).
+void ReaderWindowTest::registrationSwitchEndsAtOnce() {
+    QFETCH(QString, argument);
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    reader.setProcessEnvironment(environment);
+    reader.start(FOLIVRA_READER, {argument});
+    QVERIFY(reader.waitForFinished(kTimeoutMs));
+    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(reader.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(ReaderWindowTest)
