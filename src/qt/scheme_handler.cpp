@@ -50,10 +50,11 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->redirect(*rooted);
         return;
     }
-    const QString text = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
     QByteArray bytes;
+    QByteArray type;
     bool failed = false;
     try {
+        const QString text = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
         TProtocol protocol;
         ResultSink sink;
         protocol.Start(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
@@ -61,6 +62,7 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                        sink);
         failed = sink.Failed();
         bytes = ReadWhole(protocol);
+        type = MimeTypeFor(DecodeEscapes(url.path(QUrl::FullyEncoded)), bytes);
     } catch (const std::exception&) {
         failed = true;
     }
@@ -73,7 +75,7 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     auto* reply = new QBuffer(job);
     reply->setData(bytes);
     reply->open(QIODevice::ReadOnly);
-    job->reply(MimeTypeFor(DecodeEscapes(url.path(QUrl::FullyEncoded)), bytes), reply);
+    job->reply(type, reply);
 }
 
 void RegisterEngineScheme() {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QWebEngineView>
+#include <exception>
 
 #include "content_scheme.h"
 #include "qt_text.h"
@@ -18,9 +19,14 @@ TestReport::TestReport(QWebEngineView& view)
 
 void TestReport::Write(bool ok) {
     const QUrl url = view_.url();
-    const QString location = IsContentUrl(url)
-                                 ? ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder))
-                                 : url.toString();
+    QString location = url.toString();
+    try {
+        if (IsContentUrl(url)) {
+            location = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
+        }
+    } catch (const std::exception&) {
+        // The engine's form of the URL is reported instead.
+    }
     QFile file(path_);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
         file.write(
