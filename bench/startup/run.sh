@@ -78,8 +78,9 @@ for name in reader minimal; do
     ms=$(printf '%s' "${results[$name]}" | awk 'NF {print $1}' | median)
     pss=$(printf '%s' "${results[$name]}" | awk 'NF {print $2}' | median)
     rss=$(printf '%s' "${results[$name]}" | awk 'NF {print $3}' | median)
-    printf '%-8s %12d %12.1f %12.1f\n' "$name" "$ms" "$(echo "$pss / 1024" | bc -l)" \
-        "$(echo "$rss / 1024" | bc -l)"
+    awk -v n="$name" -v ms="$ms" -v pss="$pss" -v rss="$rss" \
+        'BEGIN {printf "%-8s %12d %12.1f %12.1f\n", n, ms, pss / 1024, rss / 1024}'
     declare "ms_$name=$ms"
 done
-echo "start-up ratio reader/minimal: $(echo "scale=2; $ms_reader / $ms_minimal" | bc -l) (target 1.25 or less)"
+awk -v r="$ms_reader" -v m="$ms_minimal" \
+    'BEGIN {printf "start-up ratio reader/minimal: %.2f (target 1.25 or less)\n", r / m}'
