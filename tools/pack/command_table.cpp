@@ -39,10 +39,15 @@ const std::vector<CommandEntry>& Commands() {
          "Checks the trailer, the index and every entry, and that the entries end where the\n"
          "trailer begins.",
          CommandVerify},
-        {"info", "PUBLICATION", "Shows the publication's id, title, version and pages.",
+        {"info", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE",
+         "Shows the publication's id, title, version, start page, number of pages and the\n"
+         "settings that shape the window.",
          CommandInfo},
-        {"check", "PUBLICATION | SETTINGS_FILE",
-         "Checks a settings document as the reader would read it at start-up.", CommandCheck},
+        {"check", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE",
+         "Checks a settings document as the reader would read it at start-up, against the\n"
+         "entries of the publication or the files of the folder; exits 1 on errors, 0 when\n"
+         "there are only warnings.",
+         CommandCheck},
     };
     return commands;
 }
