@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "container_fixture.h"
+#include "trailer.h"
 #include "extract.h"
 #include "file_index.h"
 

@@ -11,7 +11,7 @@
 namespace folivra {
 namespace {
 
-using testing::ScratchFolder;
+using testing::ScratchDir;
 
 // Records what a request reports, in order.
 class RecordingSink : public IProtocolSink {
@@ -48,13 +48,14 @@ class ProtocolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetProtocolModule();
-        testing::WriteTestContainer(publication_, "/home/author/Book/",
-                                    {{"index.htm", "<p>home</p>"},
-                                     {"images/logo.gif", "GIF89a"},
-                                     {"page.htm", "page from the store"},
-                                     {"a%20b.htm", "escaped name"},
-                                     {"caf\xE9.htm", "accented name"},
-                                     {"big.bin", kBigEntry}});
+        testing::WriteBytes(publication_, testing::ContainerOf({{"index.htm", "<p>home</p>"},
+                                                                {"images/logo.gif", "GIF89a"},
+                                                                {"page.htm", "page from the store"},
+                                                                {"a%20b.htm", "escaped name"},
+                                                                {"caf\xE9.htm", "accented name"},
+                                                                {"big.bin", kBigEntry}},
+                                                               "/home/author/Book/")
+                                              .Bytes());
         SetRunningExecutablePath(publication_.string());
         RegisterContentScheme();
     }
@@ -73,7 +74,7 @@ class ProtocolTest : public ::testing::Test {
         return data;
     }
 
-    ScratchFolder folder_{"folivra-protocol"};
+    ScratchDir folder_{"folivra-protocol"};
     std::filesystem::path publication_ = folder_.Path() / "book";
 };
 
@@ -168,7 +169,7 @@ TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
 // nothing is thrown at the engine.
 TEST_F(ProtocolTest, ReportsAnUnreadablePublicationThroughTheSink) {
     const std::filesystem::path noIndex = folder_.Path() / "no-index";
-    testing::WriteTestContainer(noIndex, "/b/", {});
+    testing::WriteBytes(noIndex, testing::ContainerOf({}, "/b/").Bytes());
 
     struct Case {
         std::string exePath;

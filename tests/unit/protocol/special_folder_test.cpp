@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace folivra {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchFolder;
+using testing::ScratchDir;
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -53,7 +54,7 @@ TEST(SpecialFolderTest, NamesOtherThanTempAndCurrentGiveNothing) {
 
 // The folder is created private, keeps its letter case and ends with the separator.
 TEST(SpecialFolderTest, TempIsAPrivateFolderOfTheUser) {
-    ScratchFolder scratch("folivra-Temp-Case");
+    ScratchDir scratch("folivra-Temp-Case");
     const fs::path runtime = scratch.Path() / "Run";
     const fs::path shared = scratch.Path() / "Shared";
     fs::create_directories(runtime);
@@ -117,7 +118,7 @@ TEST(SpecialFolderTest, TempRefusesAFolderOthersControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch("folivra-temp-unsafe");
+        ScratchDir scratch("folivra-temp-unsafe");
         const fs::path folder = scratch.Path() / "folivra";
         c.prepare(folder, scratch.Path());
         if (!fs::exists(fs::symlink_status(folder))) {

@@ -35,7 +35,8 @@ void ReaderTest::Publish(const std::string& settings, std::vector<StoreFile> fil
 }
 
 void ReaderTest::PublishWithoutSettings(const std::vector<StoreFile>& files) {
-    PublishBytes(BuildContainer(files, std::string("Folivra 3.0|") + kPublicationId));
+    PublishBytes(
+        ContainerOf(files, kTestBasePath, std::string("Folivra 3.0|") + kPublicationId).Bytes());
 }
 
 void ReaderTest::PublishBytes(const std::string& bytes) {

@@ -1,0 +1,66 @@
+#include "test_container.h"
+
+#include <fstream>
+#include <random>
+
+#include "file_index.h"
+#include "scrambler.h"
+#include "trailer.h"
+
+namespace folivra::testing {
+
+std::string Scrambled(std::string bytes) {
+    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+    Scramble(data, data, bytes.size(), scrambler::kInitialKey);
+    return bytes;
+}
+
+std::string RawContainer::Bytes() const {
+    std::string bytes = program + Scrambled(index);
+    for (const std::string& entry : entries) bytes += Scrambled(entry);
+    TContainerTrailer trailer;
+    trailer.StoreOffset = storeOffset.value_or(static_cast<std::int32_t>(program.size()));
+    trailer.IndexSize = indexSize.value_or(static_cast<std::int32_t>(index.size()));
+    trailer.BasePath = TContainerTrailer::TextField(basePath);
+    trailer.Signature = TContainerTrailer::TextField(signature);
+    const auto tail = trailer.Serialize();
+    return bytes.append(tail.begin(), tail.end());
+}
+
+RawContainer ContainerOf(const std::vector<StoreFile>& files, const std::string& basePath,
+                         const std::string& signature) {
+    RawContainer container;
+    container.basePath = basePath;
+    container.signature = signature;
+    for (const auto& [storePath, bytes] : files) {
+        container.index +=
+            LookupKey(basePath, storePath) + "|" + std::to_string(bytes.size()) + "\r\n";
+        container.entries.push_back(bytes);
+    }
+    return container;
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+ScratchDir::ScratchDir(const std::string& prefix)
+    : path_(std::filesystem::temp_directory_path() /
+            (prefix + "-" + std::to_string(std::random_device{}()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path file = path_ / name;
+    WriteBytes(file, bytes);
+    return file.string();
+}
+
+}  // namespace folivra::testing
