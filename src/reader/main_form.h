@@ -20,7 +20,7 @@ std::string DefaultApplicationTitle(const std::string& exePath);
 // The reader window's behaviour. Its public methods are the window's event handlers; the
 // platform calls them and never sees an exception.
 class TForm_Main {
-public:
+  public:
     explicit TForm_Main(ReaderPlatform platform);
 
     // Window construction and first show: run the handlers and show any error through the
@@ -48,7 +48,7 @@ public:
     std::int32_t TextSizeLevel() const { return textSizeLevel_; }
     bool FlashHandled() const { return flashHandled_; }
 
-private:
+  private:
     std::string Setting(std::string_view key) const { return settings_.Value(key); }
 
     // Window appearance at construction: size, border, window buttons, stay-on-top, skin.

@@ -14,7 +14,7 @@ inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 
 // The embedded web browser.
 class IBrowser {
-public:
+  public:
     virtual ~IBrowser() = default;
     // Starts a navigation; the page arrives later through the content scheme.
     virtual void Navigate(const std::string& url) = 0;
@@ -27,7 +27,7 @@ public:
 
 // The main window itself.
 class IMainWindow {
-public:
+  public:
     virtual ~IMainWindow() = default;
     virtual void SetCaption(const std::string& caption) = 0;
     // Outer size, frame included; the width is set before the height.
@@ -46,7 +46,7 @@ enum FrameBorderIcon : unsigned {
 };
 
 class ISkinFrame {
-public:
+  public:
     virtual ~ISkinFrame() = default;
     virtual void SetBorderStyle(FrameBorderStyle style) = 0;
     virtual void SetSizeable(bool sizeable) = 0;
@@ -62,7 +62,7 @@ public:
 
 // The desktop: message boxes and the application object.
 class IDesktop {
-public:
+  public:
     virtual ~IDesktop() = default;
     // A modal message box owned by the main window.
     virtual void MessageBox(const std::string& text, const std::string& caption,

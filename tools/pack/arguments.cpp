@@ -11,8 +11,9 @@ std::string Arguments::Value(const std::string& name, const std::string& otherwi
     return it == options.end() ? otherwise : it->second;
 }
 
-Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
-                         std::size_t minPositional, std::size_t maxPositional) {
+Arguments ParseArguments(const std::vector<std::string>& args,
+                         const std::vector<OptionSpec>& options, std::size_t minPositional,
+                         std::size_t maxPositional) {
     Arguments parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -26,7 +27,7 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::vector
             continue;
         }
         const auto option = std::find_if(options.begin(), options.end(),
-                                       [&](const OptionSpec& s) { return s.name == arg; });
+                                         [&](const OptionSpec& s) { return s.name == arg; });
         if (option == options.end()) throw Error("unknown option " + arg);
         if (parsed.Has(arg)) throw Error("option " + arg + " is given twice");
         if (!option->takesValue) {

@@ -22,7 +22,8 @@ struct Arguments {
 
 // Splits a command's arguments into options and positional arguments. Throws Error for an unknown
 // option, an option given twice, a missing value, or a positional count outside [min, max].
-Arguments ParseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& options,
-                         std::size_t minPositional, std::size_t maxPositional);
+Arguments ParseArguments(const std::vector<std::string>& args,
+                         const std::vector<OptionSpec>& options, std::size_t minPositional,
+                         std::size_t maxPositional);
 
 }  // namespace folivra::pack

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "container_fixture.h"
-#include "trailer.h"
 #include "extract.h"
 #include "file_index.h"
+#include "trailer.h"
 
 namespace folivra {
 namespace {

@@ -117,8 +117,8 @@ class StartUpFailureTest : public ReaderTest, public ::testing::WithParamInterfa
 TEST_P(StartUpFailureTest, ShowsOneErrorAndStopsAtTheFailingStep) {
     const FailureCase& c = GetParam();
     if (c.container == FailureCase::NoIndex) {
-        PublishBytes(ContainerOf({}, kTestBasePath, std::string("Folivra 3.0|") + kPublicationId)
-                         .Bytes());
+        PublishBytes(
+            ContainerOf({}, kTestBasePath, std::string("Folivra 3.0|") + kPublicationId).Bytes());
     } else if (c.container == FailureCase::Publication && c.settings == nullptr) {
         PublishWithoutSettings(c.files);
     } else if (c.container == FailureCase::Publication) {
