@@ -50,8 +50,13 @@ QByteArray MimeTypeFor(const QString& storePath, const QByteArray& data) {
             return type;
         }
     }
+    // An empty response (a missing entry, or "Folivra:" alone) is an empty page, and so is a
+    // name the database takes for a folder: the engine would treat either type as a download.
+    if (data.isEmpty()) return "text/html";
     static const QMimeDatabase database;
-    return database.mimeTypeForFileNameAndData(storePath, data).name().toLatin1();
+    const QString type = database.mimeTypeForFileNameAndData(storePath, data).name();
+    if (type.startsWith(QLatin1String("inode/"))) return "text/html";
+    return type.toLatin1();
 }
 
 }  // namespace folivra

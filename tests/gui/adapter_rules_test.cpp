@@ -140,6 +140,10 @@ void AdapterRulesTest::mimeType_data() {
     QTest::newRow("page by content, no extension")
         << "" << QByteArray("<!DOCTYPE html><html><body>x</body></html>")
         << QByteArray("text/html");
+    QTest::newRow("empty response, unknown extension: an empty page")
+        << "nothere.bin" << QByteArray() << QByteArray("text/html");
+    QTest::newRow("empty store path, taken for a folder: an empty page")
+        << "/" << QByteArray() << QByteArray("text/html");
     QTest::newRow("unknown binary") << "data.zz9" << QByteArray("\x01\x02\x03\x00", 4)
                                     << QByteArray("application/octet-stream");
 }

@@ -104,6 +104,12 @@ void EngineSchemeTest::pageSeesItsFiles_data() {
     QTest::newRow("missing entry: an empty page")
         << QByteArray("Folivra:nothing.htm") << "String(document.documentElement.outerHTML)"
         << "<html><head></head><body></body></html>";
+    QTest::newRow("missing entry of an unknown type: an empty page")
+        << QByteArray("Folivra:nothing.bin") << "String(document.documentElement.outerHTML)"
+        << "<html><head></head><body></body></html>";
+    QTest::newRow("the scheme alone: an empty page")
+        << QByteArray("Folivra:") << "String(document.documentElement.outerHTML)"
+        << "<html><head></head><body></body></html>";
 }
 
 void EngineSchemeTest::pageSeesItsFiles() {
