@@ -1,5 +1,6 @@
 #include "skin_frame.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "qt_text.h"
 #include "theme.h"
@@ -97,11 +99,20 @@ void SkinFrame::SetCaption(const std::string& caption) {
     titleBar_->SetCaption(text);
 }
 
+// A window may be larger than one screen but not larger than the whole desktop: a settings
+// value like 100000 would otherwise have the window system allocate gigabytes for its surface.
+QSize SkinFrame::DesktopSize() const {
+    const QScreen* desktop = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return desktop != nullptr ? desktop->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void SkinFrame::SetOuterWidth(int width) {
-    resize(width, height());
+    setMaximumSize(DesktopSize());
+    resize(std::min(width, maximumWidth()), height());
 }
 void SkinFrame::SetOuterHeight(int height) {
-    resize(width(), height);
+    setMaximumSize(DesktopSize());
+    resize(width(), std::min(height, maximumHeight()));
 }
 void SkinFrame::Repaint() {
     repaint();
@@ -131,7 +142,7 @@ void SkinFrame::ShowSystemMenu(QPoint globalPos) {
     move->setEnabled(!maximized_);
     minimize->setEnabled((icons_ & kbiMinimize) != 0);
     maximize->setEnabled((icons_ & kbiMaximize) != 0 && !maximized_);
-    close->setEnabled((icons_ & kbiClose) != 0);
+    // Close stays in the system menu even without a close button: it is the window's last way out.
     QAction* chosen = menu.exec(globalPos);
     if (chosen == restore || chosen == maximize) {
         Maximize();

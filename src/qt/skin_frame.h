@@ -52,6 +52,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    QSize DesktopSize() const;
     void ApplyTheme(const QString& sheet);
     void UpdateLayout();
     Qt::Edges EdgesAt(QPoint pos) const;

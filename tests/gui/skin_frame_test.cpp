@@ -107,6 +107,10 @@ void SkinFrameTest::outerSizeIsTheWindowSize() {
     frame_->SetOuterWidth(800);
     frame_->SetOuterHeight(600);
     QTRY_COMPARE(frame_->frameGeometry().size(), QSize(800, 600));
+    // A size past the whole desktop stops at the desktop.
+    frame_->SetOuterWidth(100000);
+    frame_->SetOuterHeight(100000);
+    QTRY_COMPARE(frame_->frameGeometry().size(), frame_->screen()->virtualSize());
 }
 
 void SkinFrameTest::stayOnTop() {
