@@ -65,6 +65,9 @@ inline std::string StorePathHasLineEnd(std::string_view storePath) {
 inline std::string BasePathHasBar(std::string_view basePath) {
     return "The base path '" + std::string(basePath) + "' contains '|'";
 }
+inline std::string BasePathHasLineEnd(std::string_view basePath) {
+    return "The base path '" + std::string(basePath) + "' contains a line break or a zero byte";
+}
 inline std::string BasePathTooLong() {
     return "The base path is longer than 255 bytes";
 }

@@ -84,8 +84,11 @@ class Output {
 }  // namespace
 
 std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries) {
+    // Every index line begins with the base path, so it must not break a line either.
     if (basePath.find('|') != std::string_view::npos)
         throw Error(messages::BasePathHasBar(basePath));
+    if (basePath.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        throw Error(messages::BasePathHasLineEnd(basePath));
     if (basePath.size() >= TContainerTrailer::kTextFieldSize)
         throw Error(messages::BasePathTooLong());
     std::unordered_map<std::string, const std::string*> seen;
