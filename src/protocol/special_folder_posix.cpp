@@ -25,11 +25,20 @@ bool IsAbsoluteFolder(const std::string& path) {
            S_ISDIR(info.st_mode);
 }
 
+// The environment may name any folder: the runtime folder is trusted only when it is a real
+// folder (not a link) of this user that no one else can write to.
+bool IsOwnRuntimeFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && path.front() == '/' && lstat(path.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // The per-user runtime folder when the session has one, else the temporary folder shared by
 // all users, where the folder's name carries the user id.
 std::string TempFolderPath() {
     const std::string runtime = Getenv("XDG_RUNTIME_DIR");
-    if (IsAbsoluteFolder(runtime)) return runtime + "/folivra";
+    if (IsOwnRuntimeFolder(runtime)) return runtime + "/folivra";
     std::string shared = Getenv("TMPDIR");
     if (!IsAbsoluteFolder(shared)) shared = "/tmp";
     return shared + "/folivra-" + std::to_string(geteuid());

@@ -60,6 +60,17 @@ TEST(SpecialFolderTest, TempIsAPrivateFolderOfTheUser) {
     fs::create_directories(runtime);
     fs::create_directories(shared);
     const std::string uid = std::to_string(geteuid());
+    // Runtime folders that are not the user's own private folder are passed over.
+    const fs::path writable = scratch.Path() / "Writable";
+    fs::create_directory(writable);
+    fs::permissions(writable, fs::perms(0777));
+    const fs::path link = scratch.Path() / "Link";
+    fs::create_directory_symlink(runtime, link);
+    const fs::path foreign = scratch.Path() / "Foreign";
+    fs::create_directory(foreign);
+    if (chown(foreign.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0) {
+        fs::remove(foreign);  // changing the owner needs root; a missing folder is passed over too
+    }
 
     struct Case {
         std::optional<std::string> runtimeDir;
@@ -72,6 +83,9 @@ TEST(SpecialFolderTest, TempIsAPrivateFolderOfTheUser) {
         {"relative/run", shared.string(), shared / ("folivra-" + uid)},
         {(scratch.Path() / "none").string(), shared.string(), shared / ("folivra-" + uid)},
         {std::nullopt, "", fs::path("/tmp") / ("folivra-" + uid)},
+        {writable.string(), shared.string(), shared / ("folivra-" + uid)},
+        {link.string(), shared.string(), shared / ("folivra-" + uid)},
+        {foreign.string(), shared.string(), shared / ("folivra-" + uid)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.string());
