@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "code_page.h"
 #include "error.h"
 #include "scrambler.h"
 
@@ -30,7 +31,7 @@ void CheckEntries(const Publication& p) {
     for (const IndexEntry& entry : p.entries) {
         if (entry.size < 0 ||
             entry.position + entry.size > static_cast<std::int64_t>(p.TrailerStart())) {
-            throw Error(p.path + " is damaged: the entry '" + entry.key + "' lies at " +
+            throw Error(p.path + " is damaged: the entry '" + AnsiToUtf8(entry.key) + "' lies at " +
                         Range(entry.position, entry.size) + ", past the end of the store (byte " +
                         std::to_string(p.TrailerStart()) + ")");
         }
@@ -58,7 +59,7 @@ Publication OpenPublication(const std::string& path) {
     try {
         p.entries = ReadIndexEntries(path);
     } catch (const Error& e) {
-        throw Error(path + " has a damaged index: " + e.what());
+        throw Error(path + " has a damaged index: " + AnsiToUtf8(e.what()));
     }
     CheckEntries(p);
     return p;
@@ -69,7 +70,10 @@ std::string ReadEntry(const Publication& publication, const IndexEntry& entry) {
     std::ifstream in(publication.path, std::ios::binary);
     in.seekg(entry.position);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw Error(publication.path + ": the entry '" + entry.key + "' cannot be read");
+    if (!in) {
+        throw Error(publication.path + ": the entry '" + AnsiToUtf8(entry.key) +
+                    "' cannot be read");
+    }
     auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
     Unscramble(data, data, bytes.size(), scrambler::kInitialKey);
     return bytes;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -12,9 +13,16 @@ namespace folivra::pack {
 
 namespace {
 
+// The reader compares lookup keys byte for byte with keys it makes itself: lower case ASCII
+// letters and "/" between folders. A key of any other form is never found.
+bool IsLookupKeyForm(const std::string& key) {
+    return std::none_of(key.begin(), key.end(),
+                        [](char c) { return (c >= 'A' && c <= 'Z') || c == '\\'; });
+}
+
 // What a writer must produce beyond what the reader needs: a publication id, one line per key,
-// every key under the base path, a settings document, readable entries, and the last entry
-// ending exactly where the trailer begins.
+// every key in lookup-key form under the base path, a settings document, readable entries, and
+// the last entry ending exactly where the trailer begins.
 std::vector<std::string> Problems(const Publication& publication) {
     std::vector<std::string> problems;
     try {
@@ -30,6 +38,9 @@ std::vector<std::string> Problems(const Publication& publication) {
     for (const IndexEntry& entry : publication.entries) {
         const std::string key = "the entry '" + AnsiToUtf8(entry.key) + "'";
         if (!keys.insert(entry.key).second) problems.push_back(key + " is listed twice");
+        if (!IsLookupKeyForm(entry.key)) {
+            problems.push_back(key + " is not in lookup-key form, so the reader can never find it");
+        }
         if (entry.key.compare(0, prefix.size(), prefix) != 0) {
             problems.push_back(key + " does not lie under the base path");
         }
@@ -42,7 +53,7 @@ std::vector<std::string> Problems(const Publication& publication) {
     }
     if (!keys.count(LookupKey(publication.basePath, publication.id))) {
         problems.push_back("there is no settings document (no entry named after the id '" +
-                           publication.id + "')");
+                           AnsiToUtf8(publication.id) + "')");
     }
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {
@@ -67,7 +78,7 @@ int CommandVerify(const std::vector<std::string>& args) {
             return Fail("verify", publication.path + ": " + problems.front() + more);
         }
         std::cout << publication.path << ": OK, " << publication.entries.size()
-                  << " entries, publication id " << publication.id << '\n';
+                  << " entries, publication id " << AnsiToUtf8(publication.id) << '\n';
         return 0;
     });
 }

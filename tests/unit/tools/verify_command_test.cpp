@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "commands.h"
+#include "test_container.h"
+
+namespace folivra::pack {
+namespace {
+
+using testing::ContainerOf;
+using testing::RawContainer;
+using testing::ScratchDir;
+
+constexpr const char* kId = "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B";
+
+// Runs verify on the bytes and returns its status with standard output and error together.
+std::pair<int, std::string> Verify(const std::string& bytes) {
+    ScratchDir dir("folivra-verify");
+    const std::string book = dir.Write("book", bytes);
+    std::ostringstream out;
+    std::streambuf* savedOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* savedErr = std::cerr.rdbuf(out.rdbuf());
+    const int status = CommandVerify({book});
+    std::cout.rdbuf(savedOut);
+    std::cerr.rdbuf(savedErr);
+    return {status, out.str()};
+}
+
+RawContainer Good() {
+    return ContainerOf({{kId, "TITLE=Book"}, {"index.htm", "<p>"}});
+}
+
+TEST(VerifyCommandTest, PassesAWellFormedPublication) {
+    const auto [status, output] = Verify(Good().Bytes());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("OK, 2 entries"), std::string::npos) << output;
+}
+
+// Index text edited as another writer could have written it; names reach the terminal in UTF-8.
+TEST(VerifyCommandTest, NamesWhatTheReaderCouldNeverUse) {
+    struct Case {
+        std::string from, to;  // replaced in the index text
+        std::string signature;
+        std::string message;  // a part of the output
+    };
+    const std::string notFound = "' is not in lookup-key form, so the reader can never find it";
+    const Case cases[] = {
+        {"index.htm", "Index.htm", testing::kTestSignature,
+         "the entry 'd:/books/course one/Index.htm" + notFound},
+        {"one/index.htm", "one\\index.htm", testing::kTestSignature,
+         "the entry 'd:/books/course one\\index.htm" + notFound},
+        {"index.htm|3", "caf\xE9.htm|300", testing::kTestSignature,
+         "the entry 'd:/books/course one/caf\xC3\xA9.htm' lies at"},
+        {"", "", "Folivra 3.0|caf\xE9",
+         "there is no settings document (no entry named after the id 'caf\xC3\xA9')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to + c.signature);
+        RawContainer container = Good();
+        container.signature = c.signature;
+        if (!c.from.empty()) {
+            const std::size_t at = container.index.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            container.index.replace(at, c.from.size(), c.to);
+        }
+        const auto [status, output] = Verify(container.Bytes());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+}  // namespace
+}  // namespace folivra::pack
