@@ -62,4 +62,12 @@ echo old >"$SCRATCH/kept"
 "$PACK" pack "$SITE" -o "$SCRATCH/kept" --reader "$SCRATCH/no-reader" 2>/dev/null && fail "packed without a reader"
 [ "$(cat "$SCRATCH/kept")" = old ] || fail "a failed pack touched the existing output"
 [ "$(find "$SCRATCH" -maxdepth 1 -name 'kept*' | wc -l)" -eq 1 ] || fail "a failed pack left a temporary file"
+
+# On a terminal a large pack draws a bar on standard error; it ends its line before the summary.
+cp -r "$SAMPLE" "$SCRATCH/large"
+head -c $((17 << 20)) /dev/zero >"$SCRATCH/large/large.bin"
+script -qec "$(printf '%q ' "$PACK" pack "$SCRATCH/large" -o "$SCRATCH/large-book" --reader "$READER")" \
+    /dev/null >"$SCRATCH/terminal" || fail "the large pack failed: $(cat "$SCRATCH/terminal")"
+grep -q '100%' "$SCRATCH/terminal" || fail "no progress bar on a terminal: $(cat "$SCRATCH/terminal")"
+grep -q '^Wrote ' "$SCRATCH/terminal" || fail "the bar runs into the summary: $(cat -v "$SCRATCH/terminal")"
 echo PASS

@@ -159,6 +159,7 @@ int CommandPack(const std::vector<std::string>& args) {
         WriteContainer(
             out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
             [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
+        bar.Finish();
         out.Commit(kExecutable);
         if (project.idIsNew) WriteIdFile(project.idFile, project.id);
         std::cout << "Wrote " << project.output.string() << ": " << entries.size() - 1

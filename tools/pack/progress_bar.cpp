@@ -14,8 +14,9 @@ constexpr int kWidth = 40;
 
 }  // namespace
 
-ProgressBar::~ProgressBar() {
+void ProgressBar::Finish() {
     if (state_ == State::Shown) std::cerr << "\n";
+    state_ = State::Hidden;
 }
 
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {

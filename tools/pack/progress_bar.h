@@ -14,8 +14,10 @@ class ProgressBar {
     ProgressBar() = default;
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
-    ~ProgressBar();
+    ~ProgressBar() { Finish(); }
     void Update(std::uint64_t done, std::uint64_t total);
+    // Ends the bar's line, so that what is printed next starts on a line of its own.
+    void Finish();
 
   private:
     enum class State { Undecided, Shown, Hidden };
