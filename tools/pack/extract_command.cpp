@@ -18,13 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr fs::perms kFilePermissions =
-    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-
 void WriteFile(const fs::path& file, const std::string& bytes) {
     OutputFile out(file);
     out.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.Commit(kFilePermissions);
+    out.Commit(OutputFile::Mode::Normal);
 }
 
 // The first index line of the key wins, as in the reader.

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "error.h"
+#include "file_sync.h"
 
 namespace folivra::pack {
 
@@ -28,6 +29,18 @@ fs::path CreateTemporaryBeside(const fs::path& target) {
     throw Error("cannot create a file beside " + target.string());
 }
 
+// The file's permissions with execute added for owner, group and others where read is set, so
+// that the umask decides who may run the program just as it decides who may read it.
+fs::perms ExecuteWhereReadable(const fs::path& file) {
+    using P = fs::perms;
+    const P mode = fs::status(file).permissions();
+    P result = mode;
+    if ((mode & P::owner_read) != P::none) result |= P::owner_exec;
+    if ((mode & P::group_read) != P::none) result |= P::group_exec;
+    if ((mode & P::others_read) != P::none) result |= P::others_exec;
+    return result;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(fs::path target)
@@ -47,13 +60,19 @@ OutputFile::~OutputFile() {
     fs::remove(temporary_, ignored);
 }
 
-void OutputFile::Commit(fs::perms permissions) {
+void OutputFile::Commit(Mode mode) {
     stream_.flush();
     stream_.close();
-    if (!stream_) throw Error("cannot write " + target_.string() + " (is the disk full?)");
-    fs::permissions(temporary_, permissions);
+    // Synced before the rename: after a power loss the target is the old file or the new one,
+    // never an empty one.
+    if (!stream_ || !SyncToDisk(temporary_)) {
+        throw Error("cannot write " + target_.string() + " (is the disk full?)");
+    }
+    if (mode == Mode::Executable) fs::permissions(temporary_, ExecuteWhereReadable(temporary_));
     fs::rename(temporary_, target_);
     committed_ = true;
+    // The new name is kept too; the file is complete in either case, so a failure is no error.
+    SyncToDisk(fs::absolute(target_).parent_path());
 }
 
 }  // namespace folivra::pack

@@ -18,9 +18,12 @@ class OutputFile {
     std::ostream& Stream() { return stream_; }
     // The temporary file, for a reader of what was written so far (after a flush).
     const std::filesystem::path& Path() const { return temporary_; }
-    // Flushes, gives the file its permissions and renames it to the target. Throws Error when the
-    // bytes could not all be written.
-    void Commit(std::filesystem::perms permissions);
+    // The file keeps the mode it was created with (0666 less the umask); an executable also gets
+    // the execute bit wherever it has the read bit.
+    enum class Mode { Normal, Executable };
+    // Flushes, waits until the bytes are on the disk, sets the mode and renames the file to the
+    // target. Throws Error when the bytes could not all be written.
+    void Commit(Mode mode);
 
   private:
     std::filesystem::path target_;

@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr fs::perms kExecutable = fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec;
-
 bool IsInside(const fs::path& path, const fs::path& folder) {
     const fs::path relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
@@ -160,7 +156,7 @@ int CommandPack(const std::vector<std::string>& args) {
             out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
             [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
         bar.Finish();
-        out.Commit(kExecutable);
+        out.Commit(OutputFile::Mode::Executable);
         if (project.idIsNew) WriteIdFile(project.idFile, project.id);
         std::cout << "Wrote " << project.output.string() << ": " << entries.size() - 1
                   << " files and the settings document, publication id " << project.id << '\n';
