@@ -63,6 +63,17 @@ echo old >"$SCRATCH/kept"
 [ "$(cat "$SCRATCH/kept")" = old ] || fail "a failed pack touched the existing output"
 [ "$(find "$SCRATCH" -maxdepth 1 -name 'kept*' | wc -l)" -eq 1 ] || fail "a failed pack left a temporary file"
 
+# The umask decides the modes: the publication may be run by whoever may read it.
+for mask in 022 077; do
+    (
+        umask $mask
+        "$PACK" pack "$SITE" -o "$SCRATCH/mode-$mask" --reader "$READER" >/dev/null
+        "$PACK" extract "$SCRATCH/mode-$mask" index.htm -o "$SCRATCH/mode-$mask.htm"
+    )
+done
+modes=$(stat -c %a "$SCRATCH/mode-022" "$SCRATCH/mode-022.htm" "$SCRATCH/mode-077" "$SCRATCH/mode-077.htm")
+[ "$(echo $modes)" = "755 644 700 600" ] || fail "the modes do not follow the umask: $(echo $modes)"
+
 # On a terminal a large pack draws a bar on standard error; it ends its line before the summary.
 cp -r "$SAMPLE" "$SCRATCH/large"
 head -c $((17 << 20)) /dev/zero >"$SCRATCH/large/large.bin"

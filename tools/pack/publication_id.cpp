@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "error.h"
+#include "output_file.h"
 
 namespace folivra::pack {
 
@@ -40,11 +41,11 @@ std::optional<std::string> ReadIdFile(const std::filesystem::path& idFile) {
     }
 }
 
+// Replaced as a whole, like the publication: never half written, never written through a link.
 void WriteIdFile(const std::filesystem::path& idFile, const std::string& id) {
-    std::ofstream out(idFile, std::ios::binary | std::ios::trunc);
-    out << id << "\n";
-    out.close();
-    if (!out) throw Error("cannot write the id file " + idFile.string());
+    OutputFile out(idFile);
+    out.Stream() << id << "\n";
+    out.Commit(OutputFile::Mode::Normal);
 }
 
 }  // namespace folivra::pack

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "error.h"
+#include "test_container.h"
 
 namespace folivra::pack {
 namespace {
@@ -23,6 +27,21 @@ TEST(PublicationIdTest, AcceptsTheGuidFormInAnyCaseAndWritesItUpperCase) {
     for (const std::string& text : refused) {
         EXPECT_THROW(NormalizedPublicationId(text), Error) << text;
     }
+}
+
+// The id file is replaced, never written through: a link in its place stays pointing at an
+// untouched file.
+TEST(PublicationIdTest, TheIdFileIsReplacedNotWrittenThrough) {
+    namespace fs = std::filesystem;
+    testing::ScratchDir dir("folivra-id");
+    const std::string elsewhere = dir.Write("elsewhere", "keep me");
+    const fs::path idFile = dir.Path() / "folivra.id";
+    fs::create_symlink(elsewhere, idFile);
+    WriteIdFile(idFile, "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B");
+    EXPECT_FALSE(fs::is_symlink(idFile));
+    EXPECT_EQ(ReadIdFile(idFile), "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B");
+    EXPECT_EQ(fs::file_size(elsewhere), 7u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 }  // namespace
