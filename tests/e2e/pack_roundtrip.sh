@@ -63,6 +63,20 @@ echo old >"$SCRATCH/kept"
 [ "$(cat "$SCRATCH/kept")" = old ] || fail "a failed pack touched the existing output"
 [ "$(find "$SCRATCH" -maxdepth 1 -name 'kept*' | wc -l)" -eq 1 ] || fail "a failed pack left a temporary file"
 
+# Hidden files and folders stay out of the publication, and the summary says how many there were;
+# check passes over a pipe that pack could not store.
+cp -r "$SAMPLE" "$SCRATCH/hidden"
+mkdir -p "$SCRATCH/hidden/.git/objects" "$SCRATCH/hidden/pages"
+echo ref >"$SCRATCH/hidden/.git/objects/HEAD"
+echo x >"$SCRATCH/hidden/.DS_Store"
+echo x >"$SCRATCH/hidden/pages/.notes.htm"
+"$PACK" pack "$SCRATCH/hidden" -o "$SCRATCH/hidden-book" --reader "$READER" >"$SCRATCH/out" 2>/dev/null
+grep -q "(3 hidden files or folders skipped)$" "$SCRATCH/out" || fail "no hidden count: $(cat "$SCRATCH/out")"
+"$PACK" list "$SCRATCH/hidden-book" >"$SCRATCH/out"
+! grep -F "/." "$SCRATCH/out" || fail "pack stored a hidden file"
+mkfifo "$SCRATCH/hidden/pipe"
+"$PACK" check "$SCRATCH/hidden" >/dev/null || fail "check fails on a folder with a pipe"
+
 # The umask decides the modes: the publication may be run by whoever may read it.
 for mask in 022 077; do
     (

@@ -13,6 +13,11 @@ size=$(stat -c %s "$book")
 head -c $((size - 100)) "$book" >"$SCRATCH/truncated"
 run_fails "damaged or not a publication" "$PACK" verify "$SCRATCH/truncated"
 run_fails "damaged or not a publication" "$PACK" list "$SCRATCH/truncated"
+# Nor is it a settings file, so check and info do not read it as one.
+run_fails "is neither a publication (no trailer found) nor a settings file" \
+    "$PACK" check "$SCRATCH/truncated"
+run_fails "is neither a publication (no trailer found) nor a settings file" \
+    "$PACK" info "$SCRATCH/truncated"
 
 # Too short to hold a trailer at all.
 head -c 300 "$book" >"$SCRATCH/short"

@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "arguments.h"
 #include "code_page.h"
@@ -19,6 +17,7 @@
 #include "publication_id.h"
 #include "reader_program.h"
 #include "settings_document.h"
+#include "settings_file.h"
 #include "source_folder.h"
 #include "writer.h"
 
@@ -31,27 +30,6 @@ namespace {
 bool IsInside(const fs::path& path, const fs::path& folder) {
     const fs::path relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw Error("no settings document " + file.string() + " (write it, or name one with " +
-                    "--settings FILE)");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The author writes the settings document in UTF-8; the reader reads it in the publication's
-// 8-bit code page.
-std::string SettingsText(const fs::path& file) {
-    try {
-        return Utf8ToAnsi(ReadText(file));
-    } catch (const Error& error) {
-        throw Error(file.string() + ": " + error.what());
-    }
 }
 
 struct PackProject {
@@ -90,19 +68,33 @@ PackProject Project(const Arguments& parsed) {
     return project;
 }
 
+struct PackEntries {
+    std::vector<WriterEntry> entries;
+    std::size_t hiddenSkipped = 0;
+};
+
 // The settings document first, under the publication id, then the folder's files by name.
-std::vector<WriterEntry> Entries(const PackProject& project, const fs::path& settingsCopy) {
+PackEntries Entries(const PackProject& project, const fs::path& settingsCopy) {
     std::vector<fs::path> excluded = {project.root / kSettingsFileName, project.idFile};
     std::error_code ignored;
     excluded.push_back(fs::weakly_canonical(project.settingsFile, ignored));
-    std::vector<WriterEntry> entries = {{project.id, settingsCopy, fs::file_size(settingsCopy)}};
+    SourceFiles collected = CollectSourceFiles(project.root, excluded, OtherItems::Refuse);
+    PackEntries pack{{{project.id, settingsCopy, fs::file_size(settingsCopy)}},
+                     collected.hiddenSkipped};
     std::vector<std::string> storePaths = {project.id};
-    for (SourceFile& file : CollectSourceFiles(project.root, excluded)) {
+    for (SourceFile& file : collected.files) {
         storePaths.push_back(file.storePath);
-        entries.push_back({std::move(file.storePath), std::move(file.file), file.size});
+        pack.entries.push_back({std::move(file.storePath), std::move(file.file), file.size});
     }
     CheckDistinctKeys(project.basePath, storePaths);
-    return entries;
+    return pack;
+}
+
+// " (3 hidden files or folders skipped)", or nothing.
+std::string HiddenNote(std::size_t hidden) {
+    if (hidden == 0) return "";
+    return " (" + std::to_string(hidden) +
+           (hidden == 1 ? " hidden file or folder skipped)" : " hidden files or folders skipped)");
 }
 
 // Refuses a settings document that would stop the reader at start-up, unless forced; warnings
@@ -140,7 +132,10 @@ int CommandPack(const std::vector<std::string>& args) {
             {{"-o"}, {"--reader"}, {"--settings"}, {"--id"}, {"--base-path"}, {"--force", false}},
             1, 1);
         const PackProject project = Project(parsed);
-        const std::string settings = SettingsText(project.settingsFile);
+        const std::string settings =
+            SettingsDocumentText(ReadSettingsBytes(project.settingsFile,
+                                                   " (write it, or name one with --settings FILE)"),
+                                 project.settingsFile);
         const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
 
         OutputFile out(project.output);
@@ -148,7 +143,7 @@ int CommandPack(const std::vector<std::string>& args) {
         OutputFile settingsCopy(project.output.string() + ".settings");
         settingsCopy.Stream() << settings;
         settingsCopy.Stream().flush();
-        const std::vector<WriterEntry> entries = Entries(project, settingsCopy.Path());
+        const auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
 
         ProgressBar bar;
@@ -159,7 +154,8 @@ int CommandPack(const std::vector<std::string>& args) {
         out.Commit(OutputFile::Mode::Executable);
         if (project.idIsNew) WriteIdFile(project.idFile, project.id);
         std::cout << "Wrote " << project.output.string() << ": " << entries.size() - 1
-                  << " files and the settings document, publication id " << project.id << '\n';
+                  << " files and the settings document, publication id " << project.id
+                  << HiddenNote(hiddenSkipped) << '\n';
         return 0;
     });
 }

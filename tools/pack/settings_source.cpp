@@ -1,17 +1,15 @@
 #include "settings_source.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
-#include "code_page.h"
 #include "error.h"
 #include "file_index.h"
 #include "project_files.h"
 #include "publication_id.h"
 #include "publication_reader.h"
+#include "settings_file.h"
 #include "source_folder.h"
 #include "trailer.h"
 
@@ -49,27 +47,19 @@ SettingsSource FromPublication(const std::string& path) {
     return source;
 }
 
-std::string ReadUtf8Settings(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("no settings document " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return Utf8ToAnsi(text.str());
-    } catch (const Error& error) {
-        throw Error(file.string() + ": " + error.what());
-    }
-}
-
-SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settingsFile) {
+// The folder's files as pack would store them; what pack would refuse to store (a socket, a
+// pipe) is passed over, since the check is about the settings.
+SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settingsFile,
+                                const std::string& settingsBytes) {
     const fs::path root = fs::canonical(folder);
     const fs::path idFile = root / kIdFileName;
     SettingsSource source;
-    source.settings.LoadFromText(ReadUtf8Settings(settingsFile));
+    source.settings.LoadFromText(SettingsDocumentText(settingsBytes, settingsFile));
     if (const auto id = ReadIdFile(idFile)) source.id = *id;
     auto keys = std::make_shared<std::set<std::string>>();
-    for (const SourceFile& file : CollectSourceFiles(
-             root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)})) {
+    const SourceFiles collected = CollectSourceFiles(
+        root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)}, OtherItems::Skip);
+    for (const SourceFile& file : collected.files) {
         if (file.size > 0) keys->insert(LookupKey("", file.storePath));
     }
     source.inStore = [keys](const std::string& storePath) {
@@ -82,10 +72,18 @@ SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settings
 
 SettingsSource LoadSettingsSource(const std::string& path) {
     const fs::path given(path);
-    if (fs::is_directory(given)) return FromSourceFolder(given, given / kSettingsFileName);
+    if (fs::is_directory(given)) {
+        const fs::path settingsFile = given / kSettingsFileName;
+        return FromSourceFolder(given, settingsFile, ReadSettingsBytes(settingsFile));
+    }
     if (!fs::is_regular_file(given)) throw Error(path + " is neither a publication nor a folder");
     if (LooksLikePublication(given)) return FromPublication(path);
-    return FromSourceFolder(fs::absolute(given).parent_path(), given);
+    // A damaged publication, or a program, is no settings file either: its folder is not scanned.
+    const std::string bytes = ReadSettingsBytes(given);
+    if (!IsSettingsText(bytes)) {
+        throw Error(path + " is neither a publication (no trailer found) nor a settings file");
+    }
+    return FromSourceFolder(fs::absolute(given).parent_path(), given, bytes);
 }
 
 }  // namespace folivra::pack

@@ -56,15 +56,21 @@ std::string BasePathOf(const std::string& utf8) {
     return base;
 }
 
-std::vector<SourceFile> CollectSourceFiles(const fs::path& sourceDir,
-                                           const std::vector<fs::path>& excluded) {
+SourceFiles CollectSourceFiles(const fs::path& sourceDir, const std::vector<fs::path>& excluded,
+                               OtherItems others) {
     const fs::path root = fs::canonical(sourceDir);
-    std::vector<SourceFile> files;
-    for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
-        const fs::path& path = item.path();
+    SourceFiles collected;
+    std::vector<SourceFile>& files = collected.files;
+    for (auto item = fs::recursive_directory_iterator(root); item != fs::end(item); ++item) {
+        const fs::path& path = item->path();
         if (std::find(excluded.begin(), excluded.end(), path) != excluded.end()) continue;
+        if (path.filename().string().starts_with('.')) {
+            ++collected.hiddenSkipped;
+            item.disable_recursion_pending();
+            continue;
+        }
         const std::string shown = path.lexically_relative(root).generic_string();
-        if (item.is_symlink()) {
+        if (item->is_symlink()) {
             std::error_code error;
             const fs::path target = fs::canonical(path, error);
             if (error) throw Error("the link '" + shown + "' leads nowhere");
@@ -75,17 +81,17 @@ std::vector<SourceFile> CollectSourceFiles(const fs::path& sourceDir,
                 throw Error("the link '" + shown + "' names a folder; only files are packed");
             }
             files.push_back(Entry(root, target, path));
-        } else if (item.is_directory()) {
+        } else if (item->is_directory()) {
             continue;
-        } else if (item.is_regular_file()) {
+        } else if (item->is_regular_file()) {
             files.push_back(Entry(root, path, path));
-        } else {
+        } else if (others == OtherItems::Refuse) {
             throw Error("'" + shown + "' is not a regular file");
         }
     }
     std::sort(files.begin(), files.end(),
               [](const SourceFile& a, const SourceFile& b) { return a.storePath < b.storePath; });
-    return files;
+    return collected;
 }
 
 void CheckDistinctKeys(const std::string& basePath, const std::vector<std::string>& storePaths) {

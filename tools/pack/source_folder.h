@@ -14,13 +14,24 @@ struct SourceFile {
     std::uintmax_t size = 0;
 };
 
-// Every file under sourceDir except the excluded ones (the project's own files), sorted by store
+// What becomes of an item that is neither a file, a folder nor a link (a socket, a pipe): pack
+// refuses it, check passes over it.
+enum class OtherItems { Refuse, Skip };
+
+struct SourceFiles {
+    std::vector<SourceFile> files;
+    std::size_t hiddenSkipped = 0;  // files and folders passed over for a name beginning with "."
+};
+
+// Every file under sourceDir except the excluded ones (the project's own files) and hidden ones
+// (a name beginning with ".", such as .git or .DS_Store, with everything inside), sorted by store
 // path bytes so that the same folder always gives the same publication. A link to a file inside
 // the folder is packed as that file's copy under the link's name. Throws Error for a link that
-// leaves the folder or names a folder, for anything that is not a regular file, and for a name
-// StorePathOf refuses.
-std::vector<SourceFile> CollectSourceFiles(const std::filesystem::path& sourceDir,
-                                           const std::vector<std::filesystem::path>& excluded);
+// leaves the folder or names a folder, for a name StorePathOf refuses, and for any other item
+// unless others is Skip.
+SourceFiles CollectSourceFiles(const std::filesystem::path& sourceDir,
+                               const std::vector<std::filesystem::path>& excluded,
+                               OtherItems others);
 
 // The store path of a relative UTF-8 path with "/" between folders, in the publication's code
 // page. Throws Error for "|", a control character, or a character the code page cannot hold.

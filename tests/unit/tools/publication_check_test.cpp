@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "commands.h"
+#include "error.h"
 #include "settings_source.h"
 #include "writer.h"
 
@@ -374,12 +377,15 @@ TEST_F(PublicationTest, APublicationWithoutSettingsIsAnError) {
         << output;
 }
 
+// Hidden files are not packed, so they do not count; a pipe is passed over, not refused.
 TEST_F(PublicationTest, ASettingsFileIsCheckedAgainstItsFolder) {
     Write("book/folivra.settings", GoodText());
     Write("book/pages/start.htm", "<p>");
     Write("book/pages/one.htm", "<p>");
     Write("book/pages/two.htm", "<p>");
     Write("book/blue.skn", "skin");
+    Write("book/.cache/banners/top.GIF", "GIF89a");
+    ASSERT_EQ(mkfifo((folder_ / "book/pipe").c_str(), 0600), 0);
     const auto [status, output] =
         RunCommand(CommandCheck, {(folder_ / "book/folivra.settings").string()});
     EXPECT_EQ(status, 1);
@@ -387,6 +393,45 @@ TEST_F(PublicationTest, ASettingsFileIsCheckedAgainstItsFolder) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("1 error, 0 warnings\n"), std::string::npos) << output;
+}
+
+// Settings files are UTF-8 text, with or without a byte order mark; anything else that is not
+// a publication is named as such, and its folder is not looked at.
+TEST_F(PublicationTest, OnlyUtf8TextIsASettingsFile) {
+    std::string truncated;
+    {
+        std::ifstream in(Publication({{kId, GoodText()}}), std::ios::binary);
+        truncated.assign(std::istreambuf_iterator<char>(in), {});
+        truncated.resize(truncated.size() - 100);
+    }
+    struct Case {
+        std::string bytes;
+        bool settings;  // else: neither a publication nor a settings file
+    };
+    const Case cases[] = {
+        {"TITLE=Caf\xC3\xA9\r\n", true},
+        {"\xEF\xBB\xBFTITLE=Caf\xC3\xA9\r\n", true},
+        {"TITLE=Caf\xE9\r\n", false},       // Windows-1252, not UTF-8
+        {"TITLE=\xED\xA0\x80\r\n", false},  // a UTF-16 surrogate
+        {"#!/bin/sh\nexit 0\n", false},
+        {std::string("TITLE=x\0\r\n", 10), false},
+        {truncated, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path file = Write("case" + std::to_string(n++) + "/file", c.bytes);
+        SCOPED_TRACE(file.string());
+        try {
+            const SettingsSource source = LoadSettingsSource(file.string());
+            EXPECT_TRUE(c.settings);
+            EXPECT_EQ(source.settings.Value("TITLE"), "Caf\xE9");
+        } catch (const Error& error) {
+            EXPECT_FALSE(c.settings) << error.what();
+            EXPECT_EQ(std::string(error.what()),
+                      file.string() + " is neither a publication (no trailer found) nor a " +
+                          "settings file");
+        }
+    }
 }
 
 TEST_F(PublicationTest, InfoShowsIdentityAndWindowSettings) {
