@@ -68,4 +68,5 @@ run_fails "unknown option --output" "$PACK" pack "$SAMPLE" --output x
 run_fails "name the publication to write with -o OUTPUT" "$PACK" pack "$SAMPLE"
 run_fails "no command given" "$PACK"
 "$PACK" --help | grep -q "folivra-pack extract PUBLICATION STORE_PATH" || fail "--help lacks extract"
+"$PACK" --help | grep -q "Hidden files and folders" || fail "--help does not say hidden files are skipped"
 echo PASS

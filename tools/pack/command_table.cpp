@@ -22,8 +22,10 @@ const std::vector<CommandEntry>& Commands() {
          "          [--base-path TEXT] [--force]",
          "Packs the source folder into the publication OUTPUT: the reader program (default:\n"
          "folivra-reader beside folivra-pack, else in the install folder), then every file of\n"
-         "the folder in name order. The settings document is SOURCE_DIR/folivra.settings\n"
-         "(UTF-8) unless --settings names another file; it is stored under the publication id.\n"
+         "the folder in name order. Hidden files and folders (a name beginning with \".\", such\n"
+         "as .git or .DS_Store) are skipped. The settings document is\n"
+         "SOURCE_DIR/folivra.settings (UTF-8) unless --settings names another file; it is\n"
+         "stored under the publication id.\n"
          "The id is kept in SOURCE_DIR/folivra.id, made on the first pack; --id GUID sets it.\n"
          "--base-path replaces the source folder's absolute path as the base path. A\n"
          "publication whose settings would fail at start-up is refused unless --force.",
