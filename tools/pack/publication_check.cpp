@@ -301,8 +301,9 @@ class Checker {
         if (std::find(std::begin(kBannerExtensions), std::end(kBannerExtensions), extension) ==
             std::end(kBannerExtensions)) {
             Add(Severity::Error, "BANNERSSELECTED",
-                "start-up stops with \"Unknown picture file extension (." + extension +
-                    ")\": the banner must be a gif, jpg, jpeg, bmp, ico, wmf or emf file");
+                "the reader cannot show a picture with the extension '." + extension +
+                    "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, wmf or " +
+                    "emf file");
         }
         if (!inStore_(banner)) {
             Add(Severity::Error, "BANNERSSELECTED",

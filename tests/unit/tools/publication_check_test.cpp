@@ -157,7 +157,7 @@ TEST(CheckSettings, ReportsEachProblemWithItsKeyAndReason) {
         {{"BANNERSSELECTED=banners/top.png"},
          Severity::Error,
          "BANNERSSELECTED",
-         "Unknown picture file extension (.png)"},
+         "the reader cannot show a picture with the extension '.png'"},
         // lines the reader reads differently from what the author meant
         {{"TITLE=Book", "VERSION = 1.0"},
          Severity::Warning,
