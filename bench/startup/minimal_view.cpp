@@ -1,8 +1,10 @@
 // The least a Qt web engine program does to show one page from a plain file: the yardstick for the
-// reader's start-up in run.sh. Usage: minimal_view <page.htm>; when the page has loaded, one line
-// is appended to the file named by FOLIVRA_TEST_REPORT, as the reader does.
+// reader's start-up in run.sh. Usage: minimal_view <page.htm> [WIDTHxHEIGHT]; when the page has
+// loaded, one line is appended to the file named by FOLIVRA_TEST_REPORT, as the reader does. The
+// window takes the size given, so both programs paint the same area.
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QWebEngineView>
 
 int main(int argc, char** argv) {
@@ -19,7 +21,12 @@ int main(int argc, char** argv) {
             file.write(ok ? "ok\n" : "failed\n");
         }
     });
-    view.resize(688, 446);
+    const QStringList size = argc > 2 ? QString::fromLatin1(argv[2]).split('x') : QStringList();
+    if (size.size() == 2) {
+        view.resize(size[0].toInt(), size[1].toInt());
+    } else {
+        view.resize(688, 446);
+    }
     view.load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     view.show();
     return app.exec();

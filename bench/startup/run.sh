@@ -27,6 +27,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$pack" pack "$root/samples/guide" -o "$work/guide" --reader "$reader_program" >/dev/null
 cp -r "$root/samples/guide" "$work/plain"
+# The minimal program's window gets the reader's outer size, so both paint the same area.
+size=$(sed -n 's/^INTERFACESIZE=\([0-9]*x[0-9]*\).*/\1/p' "$root/samples/guide/folivra.settings" | head -n 1)
 export QTWEBENGINE_DISABLE_SANDBOX=1  # the benchmark may run as root in CI
 
 descendants() {
@@ -70,7 +72,7 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 declare -A results
 for ((i = 0; i < runs; i++)); do
     results[reader]+="$(measure "$work/guide")"$'\n'
-    results[minimal]+="$(measure "$minimal_program" "$work/plain/index.htm")"$'\n'
+    results[minimal]+="$(measure "$minimal_program" "$work/plain/index.htm" "$size")"$'\n'
 done
 
 printf '%-8s %12s %12s %12s\n' program "start ms" "PSS MiB" "RSS MiB"
