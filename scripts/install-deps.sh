@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  qt6-base-dev qt6-webengine-dev qt6-svg-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-svg-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
+  fonts-dejavu-core
   xvfb xauth x11-utils xdotool imagemagick procps
 )
 
@@ -19,5 +20,6 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # With recommended packages: the web engine wants Mesa's software GL drivers under Xvfb.
+  $sudo apt-get install -y "${missing[@]}"
 fi
