@@ -1,34 +1,65 @@
+#include <algorithm>
 #include <iostream>
 
 #include "arguments.h"
+#include "check_report.h"
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "json_output.h"
 #include "publication_check.h"
 #include "settings_source.h"
 
 namespace folivra::pack {
 
+namespace {
+
+Json FindingsJson(const std::vector<CheckFinding>& findings) {
+    Json list = Json::array();
+    for (const CheckFinding& finding : findings) {
+        list.push_back({{"severity", finding.severity == Severity::Error ? "error" : "warning"},
+                        {"where", AnsiToUtf8(finding.where)},
+                        {"reason", AnsiToUtf8(finding.reason)}});
+    }
+    return list;
+}
+
+}  // namespace
+
+void PrintCheckReport(const std::vector<CheckFinding>& findings, std::ostream& out) {
+    std::size_t errors = 0;
+    for (const CheckFinding& finding : findings) {
+        out << AnsiToUtf8(FormatFinding(finding)) << '\n';
+        if (finding.severity == Severity::Error) ++errors;
+    }
+    const std::size_t warnings = findings.size() - errors;
+    if (findings.empty()) {
+        out << "no problems found\n";
+    } else {
+        out << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+            << (warnings == 1 ? " warning\n" : " warnings\n");
+    }
+}
+
 // Prints every finding, then a summary; the status is 1 when any finding is an error.
 int CommandCheck(const std::vector<std::string>& args) {
-    return Guarded("check", [&] {
-        const Arguments parsed = ParseArguments(args, {}, 1, 1);
+    const bool json = WantsJson(args);
+    return GuardedJson("check", json, [&] {
+        const Arguments parsed = ParseArguments(args, OptionsOf("check"), 1, 1);
         const SettingsSource source = LoadSettingsSource(parsed.positional[0]);
         std::vector<CheckFinding> findings = source.findings;
         for (CheckFinding& finding : CheckSettings(source.settings, source.inStore)) {
             findings.push_back(std::move(finding));
         }
-        std::size_t errors = 0;
-        for (const CheckFinding& finding : findings) {
-            std::cout << AnsiToUtf8(FormatFinding(finding)) << '\n';
-            if (finding.severity == Severity::Error) ++errors;
-        }
-        const std::size_t warnings = findings.size() - errors;
-        if (findings.empty()) {
-            std::cout << "no problems found\n";
+        const std::size_t errors = static_cast<std::size_t>(
+            std::count_if(findings.begin(), findings.end(),
+                          [](const CheckFinding& f) { return f.severity == Severity::Error; }));
+        if (json) {
+            PrintJson({{"findings", FindingsJson(findings)},
+                       {"errors", errors},
+                       {"warnings", findings.size() - errors}});
         } else {
-            std::cout << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-                      << (warnings == 1 ? " warning\n" : " warnings\n");
+            PrintCheckReport(findings, std::cout);
         }
         return errors > 0 ? 1 : 0;
     });

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "error.h"
 
 namespace folivra::pack {
 
@@ -13,61 +14,147 @@ bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h" || arg == "help";
 }
 
+const CommandOption kJson = {"--json", "",
+                             "print one JSON document on standard output (docs/json.md)"};
+
+// The options pack and run share: everything that decides what goes into the publication.
+std::vector<CommandOption> PackOptions() {
+    return {
+        {"--reader", "PROGRAM", "the reader program to put in front of the store"},
+        {"--settings", "FILE", "the settings document (default: SOURCE_DIR/folivra.settings)"},
+        {"--id", "GUID", "the publication id, kept in SOURCE_DIR/folivra.id from then on"},
+        {"--base-path", "TEXT", "the base path (default: the source folder's name and a /)"},
+        {"--force", "", "pack even when the reader would stop at start-up"},
+    };
+}
+
+std::vector<CommandOption> With(CommandOption first, std::vector<CommandOption> rest) {
+    rest.insert(rest.begin(), std::move(first));
+    return rest;
+}
+
+// The lines of a text, each indented.
+std::string Indented(const std::string& text, const std::string& indent) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        out += indent + text.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string OptionLines(const CommandEntry& command) {
+    std::string out;
+    for (const CommandOption& option : command.options) {
+        std::string head = option.name + (option.value.empty() ? "" : " " + option.value);
+        head.resize(std::max<std::size_t>(head.size() + 2, 22), ' ');
+        out += "    " + head + option.help + "\n";
+    }
+    return out;
+}
+
+std::string SynopsisLines(const CommandEntry& command) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= command.synopsis.size()) {
+        const std::size_t end = std::min(command.synopsis.find('\n', start), command.synopsis.size());
+        out += "folivra-pack " + command.name + " " + command.synopsis.substr(start, end - start) +
+               "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 const std::vector<CommandEntry>& Commands() {
     static const std::vector<CommandEntry> commands = {
-        {"pack",
-         "SOURCE_DIR -o OUTPUT [--reader PROGRAM] [--settings FILE] [--id GUID]\n"
-         "          [--base-path TEXT] [--force]",
+        {"new", "DIR",
+         "Makes a new project in DIR from the sample: a settings document with its page list, a\n"
+         "start page, a second page, a style sheet and a fresh publication id. DIR must not\n"
+         "exist or be empty.",
+         {},
+         CommandNew},
+        {"pack", "SOURCE_DIR -o OUTPUT [OPTIONS]",
          "Packs the source folder into the publication OUTPUT: the reader program (default:\n"
          "folivra-reader beside folivra-pack, else in the install folder), then every file of\n"
          "the folder in name order. Hidden files and folders (a name beginning with \".\", such\n"
          "as .git or .DS_Store) are skipped. The settings document is\n"
          "SOURCE_DIR/folivra.settings (UTF-8) unless --settings names another file; it is\n"
          "stored under the publication id.\n"
-         "The id is kept in SOURCE_DIR/folivra.id, made on the first pack; --id GUID sets it.\n"
-         "--base-path replaces the source folder's absolute path as the base path. A\n"
-         "publication whose settings would fail at start-up is refused unless --force.",
+         "The id is kept in SOURCE_DIR/folivra.id, made on the first pack. The base path is the\n"
+         "source folder's own name, never its full path. A publication whose settings would\n"
+         "fail at start-up is refused unless --force.",
+         With({"-o", "OUTPUT", "the publication to write"}, PackOptions()),
          CommandPack},
-        {"list", "PUBLICATION", "Lists every entry: position, size and lookup key.", CommandList},
+        {"run", "SOURCE_DIR [OPTIONS] [-- ARGUMENTS]",
+         "Packs the source folder as pack does into a private temporary file, prints what check\n"
+         "finds, and opens the publication, passing it the ARGUMENTS after --. The file is\n"
+         "removed when the reader ends; the status is the reader's.",
+         PackOptions(),
+         CommandRun},
+        {"list", "PUBLICATION [--json]", "Lists every entry: position, size and lookup key.",
+         {kJson},
+         CommandList},
         {"extract",
          "PUBLICATION STORE_PATH [-o FILE]\n"
-         "          PUBLICATION --all -o DIR",
+         "PUBLICATION --all -o DIR",
          "Writes one entry to FILE or standard output, or every entry into the folder DIR\n"
          "(names in lower case, as the publication keeps them).",
+         {{"-o", "FILE", "where to write the entry, or the folder for --all"},
+          {"--all", "", "write every entry"}},
          CommandExtract},
-        {"verify", "PUBLICATION",
+        {"verify", "PUBLICATION [--json]",
          "Checks the trailer, the index and every entry, and that the entries end where the\n"
          "trailer begins.",
+         {kJson},
          CommandVerify},
-        {"info", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE",
-         "Shows the publication's id, title, version, start page, number of pages and the\n"
-         "settings that shape the window.",
+        {"info", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
+         "Shows the publication's id, base path, title, version, start page, number of pages\n"
+         "and the settings that shape the window.",
+         {kJson},
          CommandInfo},
-        {"check", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE",
+        {"check", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
          "Checks a settings document as the reader would read it at start-up, against the\n"
          "entries of the publication or the files of the folder; exits 1 on errors, 0 when\n"
          "there are only warnings.",
+         {kJson},
          CommandCheck},
     };
     return commands;
 }
 
-std::string HelpText() {
-    std::string text =
-        "Usage: folivra-pack COMMAND ARGUMENTS\n"
-        "Makes and inspects Folivra publications.\n";
-    for (const CommandEntry& command : Commands()) {
-        text += "\nfolivra-pack " + command.name + " " + command.synopsis + "\n";
-        std::string help = command.help;
-        std::size_t start = 0;
-        while (start < help.size()) {
-            const std::size_t end = std::min(help.find('\n', start), help.size());
-            text += "    " + help.substr(start, end - start) + "\n";
-            start = end + 1;
-        }
+const CommandEntry& CommandNamed(const std::string& name) {
+    const auto& commands = Commands();
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CommandEntry& c) { return c.name == name; });
+    if (command == commands.end()) {
+        throw Error("unknown command '" + name + "'; see folivra-pack --help");
     }
+    return *command;
+}
+
+std::vector<OptionSpec> OptionsOf(const std::string& command) {
+    std::vector<OptionSpec> specs;
+    for (const CommandOption& option : CommandNamed(command).options) {
+        specs.push_back({option.name, !option.value.empty()});
+    }
+    return specs;
+}
+
+std::string CommandHelpText(const CommandEntry& command) {
+    std::string text = SynopsisLines(command) + Indented(command.help, "    ");
+    if (!command.options.empty()) text += "  Options:\n" + OptionLines(command);
+    return text;
+}
+
+std::string HelpText() {
+    std::string text = std::string("Usage: folivra-pack COMMAND ARGUMENTS\n") + kProgramSummary +
+                       "\n(folivra-pack COMMAND --help shows one command; folivra-pack --version"
+                       " the version)\n";
+    for (const CommandEntry& command : Commands()) text += "\n" + CommandHelpText(command);
     return text;
 }
 
@@ -77,6 +164,10 @@ int RunFolivraPack(const std::vector<std::string>& args) {
         std::cout << HelpText();
         return 0;
     }
+    if (args[0] == "--version") {
+        std::cout << "folivra-pack " << FOLIVRA_VERSION << "\n";
+        return 0;
+    }
     const auto& commands = Commands();
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandEntry& c) { return c.name == args[0]; });
@@ -84,8 +175,7 @@ int RunFolivraPack(const std::vector<std::string>& args) {
         return Fail("", "unknown command '" + args[0] + "'; see folivra-pack --help");
     }
     if (args.size() == 2 && IsHelp(args[1])) {
-        std::cout << "folivra-pack " << command->name << " " << command->synopsis << "\n"
-                  << command->help << "\n";
+        std::cout << CommandHelpText(*command);
         return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

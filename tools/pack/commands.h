@@ -7,7 +7,9 @@
 // standard output, a one-line message to standard error on failure, and returns the exit status.
 namespace folivra::pack {
 
+int CommandNew(const std::vector<std::string>& args);
 int CommandPack(const std::vector<std::string>& args);
+int CommandRun(const std::vector<std::string>& args);
 int CommandList(const std::vector<std::string>& args);
 int CommandExtract(const std::vector<std::string>& args);
 int CommandVerify(const std::vector<std::string>& args);

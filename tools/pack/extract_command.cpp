@@ -72,7 +72,7 @@ int ExtractAll(const Publication& publication, const fs::path& root) {
 
 int CommandExtract(const std::vector<std::string>& args) {
     return Guarded("extract", [&] {
-        const Arguments parsed = ParseArguments(args, {{"-o"}, {"--all", false}}, 1, 2);
+        const Arguments parsed = ParseArguments(args, OptionsOf("extract"), 1, 2);
         const Publication publication = OpenPublication(parsed.positional[0]);
         if (parsed.Has("--all")) {
             if (parsed.positional.size() != 1 || !parsed.Has("-o")) {

@@ -6,16 +6,13 @@
 #include "command_table.h"
 #include "commands.h"
 #include "error.h"
+#include "json_output.h"
 #include "settings_source.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 
 namespace folivra::pack {
 namespace {
-
-std::string YesNo(bool on) {
-    return on ? "yes" : "no";
-}
 
 // The value as the reader converts it, or the raw text marked as invalid.
 template <typename Convert, typename Describe>
@@ -61,38 +58,68 @@ std::string Skin(const SettingsDocument& settings) {
     return cut == std::string::npos ? theme : theme.substr(cut + 1);
 }
 
+
+// One fact of info: its label in the text, its name in JSON, and its value (UTF-8 text, a
+// number, a yes or no, or null for "(none yet)").
+struct InfoRow {
+    const char* label;
+    const char* key;
+    Json value;
+};
+
+std::string RowText(const Json& value) {
+    if (value.is_null()) return "(none yet)";
+    if (value.is_boolean()) return value.get<bool>() ? "yes" : "no";
+    if (value.is_string()) return value.get<std::string>();
+    return value.dump();
+}
+
+std::vector<InfoRow> InfoRows(const SettingsSource& source) {
+    const SettingsDocument& s = source.settings;
+    const auto value = [&](const char* key) { return s.Value(key); };
+    const auto text = [](const std::string& ansi) { return Json(AnsiToUtf8(ansi)); };
+    const std::string toolbar = value("TOOLBARVISIBLE");
+    return {
+        {"Publication id", "publicationId", source.id.empty() ? Json() : text(source.id)},
+        {"Base path", "basePath", text(source.basePath)},
+        {"Title", "title", text(value("TITLE"))},
+        {"Version", "version", text(value("VERSION"))},
+        {"Start page", "startPage", text(value("STARTPAGE"))},
+        {"Pages", "pages", ExtractPageList(s.Lines()).size()},
+        {"Window size", "windowSize", text(Described(value("INTERFACESIZE"), StrToSize, Size))},
+        {"Border", "border", text(Described(value("INTERFACEBORDER"), StrToInt, Border))},
+        {"Window buttons", "windowButtons",
+         text(Switches(value("INTERFACEBUTTONS"), 1, {"close", "maximise", "minimise"}))},
+        {"Maximised", "maximised", IsTrue(value("INTERFACEMAXIMIZED"))},
+        {"On top", "onTop", IsTrue(value("ONSTARTONTOP"))},
+        {"Skin", "skin", text(Skin(s))},
+        {"Toolbar", "toolbar", IsTrue(FieldAt(toolbar, '|', 1)) ? "shown" : "hidden"},
+        {"Buttons show", "buttonsShow", text(Switches(toolbar, 2, {"icons", "captions"}))},
+        {"Toolbar placement", "toolbarPlacement",
+         text(Described(value("TOOLBARPLACEMENT"), StrToInt, Placement))},
+        {"Button size", "buttonSize", text(Described(value("TOOLBARSIZE"), StrToSize, Size))},
+        {"Banner", "banner",
+         text(IsTrue(value("BANNERSVISIBLE")) ? value("BANNERSSELECTED") : "hidden")},
+    };
+}
+
 }  // namespace
 
 // The publication's identity and the settings that shape its window.
 int CommandInfo(const std::vector<std::string>& args) {
-    return Guarded("info", [&] {
-        const Arguments parsed = ParseArguments(args, {}, 1, 1);
-        const SettingsSource source = LoadSettingsSource(parsed.positional[0]);
-        const SettingsDocument& s = source.settings;
-        const auto value = [&](const char* key) { return s.Value(key); };
-        const std::string toolbar = value("TOOLBARVISIBLE");
-        const std::pair<const char*, std::string> rows[] = {
-            {"Publication id", source.id.empty() ? "(none yet)" : source.id},
-            {"Title", value("TITLE")},
-            {"Version", value("VERSION")},
-            {"Start page", value("STARTPAGE")},
-            {"Pages", std::to_string(ExtractPageList(s.Lines()).size())},
-            {"Window size", Described(value("INTERFACESIZE"), StrToSize, Size)},
-            {"Border", Described(value("INTERFACEBORDER"), StrToInt, Border)},
-            {"Window buttons",
-             Switches(value("INTERFACEBUTTONS"), 1, {"close", "maximise", "minimise"})},
-            {"Maximised", YesNo(IsTrue(value("INTERFACEMAXIMIZED")))},
-            {"On top", YesNo(IsTrue(value("ONSTARTONTOP")))},
-            {"Skin", Skin(s)},
-            {"Toolbar", IsTrue(FieldAt(toolbar, '|', 1)) ? "shown" : "hidden"},
-            {"Buttons show", Switches(toolbar, 2, {"icons", "captions"})},
-            {"Toolbar placement", Described(value("TOOLBARPLACEMENT"), StrToInt, Placement)},
-            {"Button size", Described(value("TOOLBARSIZE"), StrToSize, Size)},
-            {"Banner", IsTrue(value("BANNERSVISIBLE")) ? value("BANNERSSELECTED") : "hidden"},
-        };
-        for (const auto& [name, text] : rows) {
-            std::cout << std::left << std::setw(19) << (std::string(name) + ":") << AnsiToUtf8(text)
-                      << '\n';
+    const bool json = WantsJson(args);
+    return GuardedJson("info", json, [&] {
+        const Arguments parsed = ParseArguments(args, OptionsOf("info"), 1, 1);
+        const std::vector<InfoRow> rows = InfoRows(LoadSettingsSource(parsed.positional[0]));
+        if (json) {
+            Json document = Json::object();
+            for (const InfoRow& row : rows) document[row.key] = row.value;
+            PrintJson(document);
+            return 0;
+        }
+        for (const InfoRow& row : rows) {
+            std::cout << std::left << std::setw(19) << (std::string(row.label) + ":")
+                      << RowText(row.value) << '\n';
         }
         return 0;
     });

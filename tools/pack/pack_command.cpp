@@ -11,6 +11,7 @@
 #include "error.h"
 #include "file_index.h"
 #include "output_file.h"
+#include "pack_source.h"
 #include "progress_bar.h"
 #include "project_files.h"
 #include "publication_check.h"
@@ -42,13 +43,12 @@ struct PackProject {
     std::string basePath;
 };
 
-PackProject Project(const Arguments& parsed) {
+PackProject Project(const Arguments& parsed, const fs::path& output) {
     PackProject project;
     const fs::path source = parsed.positional[0];
     if (!fs::is_directory(source)) throw Error(source.string() + " is not a folder");
     project.root = fs::canonical(source);
-    if (!parsed.Has("-o")) throw Error("name the publication to write with -o OUTPUT");
-    project.output = fs::weakly_canonical(fs::absolute(parsed.Value("-o")));
+    project.output = fs::weakly_canonical(fs::absolute(output));
     if (IsInside(project.output, project.root)) {
         throw Error("the output " + project.output.string() +
                     " lies inside the source folder, so the next pack would store it");
@@ -63,8 +63,8 @@ PackProject Project(const Arguments& parsed) {
     project.id = parsed.Has("--id") ? NormalizedPublicationId(parsed.Value("--id"))
                                     : kept.value_or(NewPublicationId());
     project.idIsNew = parsed.Has("--id") || !kept;
-    project.basePath = BasePathOf(parsed.Has("--base-path") ? parsed.Value("--base-path")
-                                                            : project.root.string() + "/");
+    project.basePath = parsed.Has("--base-path") ? BasePathOf(parsed.Value("--base-path"))
+                                                 : DefaultBasePath(project.root);
     return project;
 }
 
@@ -97,9 +97,9 @@ std::string HiddenNote(std::size_t hidden) {
            (hidden == 1 ? " hidden file or folder skipped)" : " hidden files or folders skipped)");
 }
 
-// Refuses a settings document that would stop the reader at start-up, unless forced; warnings
-// (and forced errors) are printed and the pack goes on.
-void CheckSettingsDocument(const std::string& settings, const std::string& basePath,
+// Refuses a settings document that would stop the reader at start-up, unless forced; returns the
+// warnings (and forced errors) for the caller to print.
+std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings, const std::string& basePath,
                            const std::vector<WriterEntry>& entries, bool force) {
     std::set<std::string> stored;
     for (const WriterEntry& entry : entries) {
@@ -118,44 +118,51 @@ void CheckSettingsDocument(const std::string& settings, const std::string& baseP
         throw Error("the reader would stop at start-up: " + AnsiToUtf8(FormatFinding(*first)) +
                     " (folivra-pack check lists every finding; --force packs anyway)");
     }
-    for (const CheckFinding& finding : findings) {
-        std::cerr << AnsiToUtf8(FormatFinding(finding)) << '\n';
-    }
+    return findings;
 }
 
 }  // namespace
 
-int CommandPack(const std::vector<std::string>& args) {
-    return Guarded("pack", [&] {
-        const Arguments parsed = ParseArguments(
-            args,
-            {{"-o"}, {"--reader"}, {"--settings"}, {"--id"}, {"--base-path"}, {"--force", false}},
-            1, 1);
-        const PackProject project = Project(parsed);
-        const std::string settings =
-            SettingsDocumentText(ReadSettingsBytes(project.settingsFile,
-                                                   " (write it, or name one with --settings FILE)"),
-                                 project.settingsFile);
-        const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
+PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& output) {
+    const PackProject project = Project(parsed, output);
+    const std::string settings =
+        SettingsDocumentText(ReadSettingsBytes(project.settingsFile,
+                                               " (write it, or name one with --settings FILE)"),
+                             project.settingsFile);
+    const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
 
-        OutputFile out(project.output);
-        // The converted settings document is written beside the output for the writer to read.
-        OutputFile settingsCopy(project.output.string() + ".settings");
-        settingsCopy.Stream() << settings;
-        settingsCopy.Stream().flush();
-        const auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
+    OutputFile out(project.output);
+    // The converted settings document is written beside the output for the writer to read.
+    OutputFile settingsCopy(project.output.string() + ".settings");
+    settingsCopy.Stream() << settings;
+    settingsCopy.Stream().flush();
+    const auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
+    PackedPublication packed;
+    packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
 
-        ProgressBar bar;
-        WriteContainer(
-            out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
-            [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
-        bar.Finish();
-        out.Commit(OutputFile::Mode::Executable);
-        if (project.idIsNew) WriteIdFile(project.idFile, project.id);
-        std::cout << "Wrote " << project.output.string() << ": " << entries.size() - 1
-                  << " files and the settings document, publication id " << project.id
-                  << HiddenNote(hiddenSkipped) << '\n';
+    ProgressBar bar;
+    WriteContainer(out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
+                   [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
+    bar.Finish();
+    out.Commit(OutputFile::Mode::Executable);
+    if (project.idIsNew) WriteIdFile(project.idFile, project.id);
+    packed.summary = "Wrote " + project.output.string() + ": " +
+                     std::to_string(entries.size() - 1) +
+                     " files and the settings document, publication id " + project.id +
+                     HiddenNote(hiddenSkipped);
+    return packed;
+}
+
+int CommandPack(const std::vector<std::string>& args) {
+    return Guarded("pack", [&] {
+        const Arguments parsed = ParseArguments(args, OptionsOf("pack"), 1, 1);
+        if (!parsed.Has("-o")) throw Error("name the publication to write with -o OUTPUT");
+        const PackedPublication packed = PackSourceFolder(parsed, parsed.Value("-o"));
+        for (const CheckFinding& finding : packed.findings) {
+            std::cerr << AnsiToUtf8(FormatFinding(finding)) << '\n';
+        }
+        std::cout << packed.summary << '\n';
         return 0;
     });
 }

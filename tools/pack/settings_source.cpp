@@ -30,6 +30,7 @@ SettingsSource FromPublication(const std::string& path) {
     auto publication = std::make_shared<const Publication>(OpenPublication(path));
     SettingsSource source;
     source.id = publication->id;
+    source.basePath = publication->basePath;
     source.settings.Load(path, publication->id);
     if (source.settings.Lines().empty()) {
         source.findings.push_back(
@@ -56,6 +57,7 @@ SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settings
     SettingsSource source;
     source.settings.LoadFromText(SettingsDocumentText(settingsBytes, settingsFile));
     if (const auto id = ReadIdFile(idFile)) source.id = *id;
+    source.basePath = DefaultBasePath(root);
     auto keys = std::make_shared<std::set<std::string>>();
     const SourceFiles collected = CollectSourceFiles(
         root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)}, OtherItems::Skip);

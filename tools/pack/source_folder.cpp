@@ -56,6 +56,10 @@ std::string BasePathOf(const std::string& utf8) {
     return base;
 }
 
+std::string DefaultBasePath(const fs::path& sourceDir) {
+    return BasePathOf(fs::canonical(sourceDir).filename().string());
+}
+
 SourceFiles CollectSourceFiles(const fs::path& sourceDir, const std::vector<fs::path>& excluded,
                                OtherItems others) {
     const fs::path root = fs::canonical(sourceDir);

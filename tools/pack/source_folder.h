@@ -42,6 +42,11 @@ std::string StorePathOf(const std::string& relativeUtf8);
 // more than 255 bytes.
 std::string BasePathOf(const std::string& utf8);
 
+// The base path pack writes unless told otherwise: the source folder's own name and a "/". The
+// folder's full path would show every reader where the author keeps it (a home folder with the
+// user's name), and the reader needs no more than a prefix. Throws as BasePathOf.
+std::string DefaultBasePath(const std::filesystem::path& sourceDir);
+
 // Throws Error naming two store paths whose lookup keys under basePath are equal (the reader
 // could never reach the second one).
 void CheckDistinctKeys(const std::string& basePath, const std::vector<std::string>& storePaths);

@@ -6,6 +6,7 @@
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "json_output.h"
 #include "publication_id.h"
 #include "publication_reader.h"
 
@@ -66,19 +67,30 @@ std::vector<std::string> Problems(const Publication& publication) {
 }  // namespace
 
 int CommandVerify(const std::vector<std::string>& args) {
-    return Guarded("verify", [&] {
-        const Arguments parsed = ParseArguments(args, {}, 1, 1);
+    const bool json = WantsJson(args);
+    return GuardedJson("verify", json, [&] {
+        const Arguments parsed = ParseArguments(args, OptionsOf("verify"), 1, 1);
         const Publication publication = OpenPublication(parsed.positional[0]);
         const std::vector<std::string> problems = Problems(publication);
-        for (const std::string& problem : problems) std::cout << problem << '\n';
+        if (json) {
+            PrintJson({{"publication", publication.path},
+                       {"ok", problems.empty()},
+                       {"entries", publication.entries.size()},
+                       {"publicationId", AnsiToUtf8(publication.id)},
+                       {"problems", problems}});
+        } else {
+            for (const std::string& problem : problems) std::cout << problem << '\n';
+        }
         if (!problems.empty()) {
             const std::string more = problems.size() > 1
                                          ? " (and " + std::to_string(problems.size() - 1) + " more)"
                                          : "";
             return Fail("verify", publication.path + ": " + problems.front() + more);
         }
-        std::cout << publication.path << ": OK, " << publication.entries.size()
-                  << " entries, publication id " << AnsiToUtf8(publication.id) << '\n';
+        if (!json) {
+            std::cout << publication.path << ": OK, " << publication.entries.size()
+                      << " entries, publication id " << AnsiToUtf8(publication.id) << '\n';
+        }
         return 0;
     });
 }
