@@ -59,7 +59,8 @@ std::string SynopsisLines(const CommandEntry& command) {
     std::string out;
     std::size_t start = 0;
     while (start <= command.synopsis.size()) {
-        const std::size_t end = std::min(command.synopsis.find('\n', start), command.synopsis.size());
+        const std::size_t end =
+            std::min(command.synopsis.find('\n', start), command.synopsis.size());
         out += "folivra-pack " + command.name + " " + command.synopsis.substr(start, end - start) +
                "\n";
         start = end + 1;
@@ -71,7 +72,8 @@ std::string SynopsisLines(const CommandEntry& command) {
 
 const std::vector<CommandEntry>& Commands() {
     static const std::vector<CommandEntry> commands = {
-        {"new", "DIR",
+        {"new",
+         "DIR",
          "Makes a new project in DIR from the sample: a settings document with its page list, a\n"
          "start page, a second page, a style sheet and a fresh publication id. DIR must not\n"
          "exist or be empty.",
@@ -87,15 +89,15 @@ const std::vector<CommandEntry>& Commands() {
          "The id is kept in SOURCE_DIR/folivra.id, made on the first pack. The base path is the\n"
          "source folder's own name, never its full path. A publication whose settings would\n"
          "fail at start-up is refused unless --force.",
-         With({"-o", "OUTPUT", "the publication to write"}, PackOptions()),
-         CommandPack},
+         With({"-o", "OUTPUT", "the publication to write"}, PackOptions()), CommandPack},
         {"run", "SOURCE_DIR [OPTIONS] [-- ARGUMENTS]",
          "Packs the source folder as pack does into a private temporary file, prints what check\n"
          "finds, and opens the publication, passing it the ARGUMENTS after --. The file is\n"
          "removed when the reader ends; the status is the reader's.",
-         PackOptions(),
-         CommandRun},
-        {"list", "PUBLICATION [--json]", "Lists every entry: position, size and lookup key.",
+         PackOptions(), CommandRun},
+        {"list",
+         "PUBLICATION [--json]",
+         "Lists every entry: position, size and lookup key.",
          {kJson},
          CommandList},
         {"extract",
@@ -106,17 +108,20 @@ const std::vector<CommandEntry>& Commands() {
          {{"-o", "FILE", "where to write the entry, or the folder for --all"},
           {"--all", "", "write every entry"}},
          CommandExtract},
-        {"verify", "PUBLICATION [--json]",
+        {"verify",
+         "PUBLICATION [--json]",
          "Checks the trailer, the index and every entry, and that the entries end where the\n"
          "trailer begins.",
          {kJson},
          CommandVerify},
-        {"info", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
+        {"info",
+         "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
          "Shows the publication's id, base path, title, version, start page, number of pages\n"
          "and the settings that shape the window.",
          {kJson},
          CommandInfo},
-        {"check", "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
+        {"check",
+         "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
          "Checks a settings document as the reader would read it at start-up, against the\n"
          "entries of the publication or the files of the folder; exits 1 on errors, 0 when\n"
          "there are only warnings.",

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     } else if (what == "bash-completion") {
         text = folivra::pack::BashCompletion();
     } else {
-        std::cerr << "usage: folivra-pack-docs folivra-pack.1|folivra-reader.1|bash-completion FILE\n";
+        std::cerr
+            << "usage: folivra-pack-docs folivra-pack.1|folivra-reader.1|bash-completion FILE\n";
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);

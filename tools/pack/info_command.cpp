@@ -58,7 +58,6 @@ std::string Skin(const SettingsDocument& settings) {
     return cut == std::string::npos ? theme : theme.substr(cut + 1);
 }
 
-
 // One fact of info: its label in the text, its name in JSON, and its value (UTF-8 text, a
 // number, a yes or no, or null for "(none yet)").
 struct InfoRow {

@@ -19,8 +19,9 @@ int CommandList(const std::vector<std::string>& args) {
         if (json) {
             Json entries = Json::array();
             for (const IndexEntry& entry : publication.entries) {
-                entries.push_back(
-                    {{"position", entry.position}, {"size", entry.size}, {"key", AnsiToUtf8(entry.key)}});
+                entries.push_back({{"position", entry.position},
+                                   {"size", entry.size},
+                                   {"key", AnsiToUtf8(entry.key)}});
             }
             PrintJson({{"publication", publication.path}, {"entries", std::move(entries)}});
             return 0;

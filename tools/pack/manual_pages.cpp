@@ -40,14 +40,16 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string Header(const std::string& name, const std::string& summary) {
-    return ".TH " + name + " 1 \"\" \"Folivra " FOLIVRA_VERSION "\" \"User Commands\"\n.SH NAME\n" +
+    return ".TH " + name +
+           " 1 \"\" \"Folivra " FOLIVRA_VERSION "\" \"User Commands\"\n.nh\n.ad l\n.SH NAME\n" +
            Roff(name == "FOLIVRA-PACK" ? "folivra-pack" : "folivra-reader") + " \\- " +
            Roff(summary) + "\n";
 }
 
 std::string OptionItem(const std::string& name, const std::string& value, const std::string& help) {
     std::string item = ".TP\n";
-    item += value.empty() ? ".B " + Roff(name) + "\n" : ".BI \"" + Roff(name) + " \" " + value + "\n";
+    item +=
+        value.empty() ? ".B " + Roff(name) + "\n" : ".BI \"" + Roff(name) + " \" " + value + "\n";
     return item + Roff(help) + "\n";
 }
 
@@ -86,11 +88,12 @@ std::string PackManualPage() {
     }
     page += ".B folivra\\-pack\n\\-\\-help | \\-\\-version\n";
     page += ".SH DESCRIPTION\n" +
-            Roff("A Folivra publication is one executable file: the reader program "
-                 "(folivra-reader), then a scrambled store of a web site's files with its settings "
-                 "document, then a 520-byte trailer. folivra-pack makes one from a folder and "
-                 "looks inside one. Each command below takes its own arguments; "
-                 "folivra-pack COMMAND --help shows them.") +
+            Roff(
+                "A Folivra publication is one executable file: the reader program "
+                "(folivra-reader), then a scrambled store of a web site's files with its settings "
+                "document, then a 520-byte trailer. folivra-pack makes one from a folder and "
+                "looks inside one. Each command below takes its own arguments; "
+                "folivra-pack COMMAND --help shows them.") +
             "\n.SH COMMANDS\n";
     for (const CommandEntry& command : Commands()) page += CommandSection(command);
     page += ".SH OPTIONS\n" + OptionItem("--help", "", "show every command and option") +
@@ -101,8 +104,9 @@ std::string PackManualPage() {
             OptionItem("SOURCE_DIR/folivra.id", "",
                        "the publication id, made on the first pack; keep it with your pages");
     page += ".SH EXIT STATUS\n" +
-            Roff("0 on success; 1 on failure, with one line on standard error. run ends with the "
-                 "reader's status.") +
+            Roff(
+                "0 on success; 1 on failure, with one line on standard error. run ends with the "
+                "reader's status.") +
             "\n.SH SEE ALSO\n.BR folivra\\-reader (1)\n";
     return page;
 }
@@ -110,10 +114,11 @@ std::string PackManualPage() {
 std::string ReaderManualPage() {
     std::string page = Header("FOLIVRA-READER", "the reader of Folivra publications");
     page += ".SH SYNOPSIS\n.I PUBLICATION\n[DEBUGMODE]\n.SH DESCRIPTION\n" +
-            Roff("folivra-reader is the program at the front of every Folivra publication. A "
-                 "publication is run as a program of its own; it opens one window that shows its "
-                 "pages, and nothing of it is unpacked to the disk. folivra-pack puts it in "
-                 "front of the publications it makes.") +
+            Roff(
+                "folivra-reader is the program at the front of every Folivra publication. A "
+                "publication is run as a program of its own; it opens one window that shows its "
+                "pages, and nothing of it is unpacked to the disk. folivra-pack puts it in "
+                "front of the publications it makes.") +
             "\n.SH OPTIONS\n" +
             OptionItem("DEBUGMODE", "",
                        "as the first argument, exactly so: show the last pages loaded in the "
@@ -143,7 +148,9 @@ std::string BashCompletion() {
         "    local options='' files='' none='' folders=0 i\n"
         "    COMPREPLY=()\n"
         "    if ((COMP_CWORD == 1)); then\n"
-        "        mapfile -t COMPREPLY < <(compgen -W " + Quoted(commands) + " -- \"$cur\")\n"
+        "        mapfile -t COMPREPLY < <(compgen -W " +
+        Quoted(commands) +
+        " -- \"$cur\")\n"
         "        return\n"
         "    fi\n"
         "    case ${COMP_WORDS[1]} in\n";
@@ -151,10 +158,11 @@ std::string BashCompletion() {
         std::set<std::string> options = {"--help"}, files, none;
         for (const CommandOption& option : command.options) {
             options.insert(option.name);
-            if (!option.value.empty()) (NamesAFile(option.value) ? files : none).insert(option.name);
+            if (!option.value.empty())
+                (NamesAFile(option.value) ? files : none).insert(option.name);
         }
-        const bool folders = command.synopsis.starts_with("SOURCE_DIR") ||
-                             command.synopsis.starts_with("DIR");
+        const bool folders =
+            command.synopsis.starts_with("SOURCE_DIR") || command.synopsis.starts_with("DIR");
         script += "    " + command.name + ") options=" + Quoted(options) +
                   " files=" + Quoted(files) + " none=" + Quoted(none) +
                   " folders=" + (folders ? "1" : "0") + " ;;\n";

@@ -29,11 +29,20 @@ std::string HtmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -45,7 +54,8 @@ void RefuseUnlessNewOrEmpty(const fs::path& folder) {
         throw Error(folder.string() + " exists and is not a folder");
     }
     if (!fs::is_empty(folder)) {
-        throw Error(folder.string() + " is not empty; new makes a project in a new or empty folder");
+        throw Error(folder.string() +
+                    " is not empty; new makes a project in a new or empty folder");
     }
 }
 
@@ -69,8 +79,7 @@ std::string NewProjectTitle(const fs::path& folder) {
     if (path.filename().empty()) path = path.parent_path();  // "book/"
     std::string name = path.filename().string();
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; },
-        ' ');
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
     return name.empty() || !CanEncode(name) ? "New publication" : name;
 }
 

@@ -99,8 +99,10 @@ std::string HiddenNote(std::size_t hidden) {
 
 // Refuses a settings document that would stop the reader at start-up, unless forced; returns the
 // warnings (and forced errors) for the caller to print.
-std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings, const std::string& basePath,
-                           const std::vector<WriterEntry>& entries, bool force) {
+std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
+                                                const std::string& basePath,
+                                                const std::vector<WriterEntry>& entries,
+                                                bool force) {
     std::set<std::string> stored;
     for (const WriterEntry& entry : entries) {
         if (entry.size > 0) stored.insert(LookupKey(basePath, entry.storePath));
@@ -125,10 +127,9 @@ std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings, con
 
 PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& output) {
     const PackProject project = Project(parsed, output);
-    const std::string settings =
-        SettingsDocumentText(ReadSettingsBytes(project.settingsFile,
-                                               " (write it, or name one with --settings FILE)"),
-                             project.settingsFile);
+    const std::string settings = SettingsDocumentText(
+        ReadSettingsBytes(project.settingsFile, " (write it, or name one with --settings FILE)"),
+        project.settingsFile);
     const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
 
     OutputFile out(project.output);
@@ -142,7 +143,8 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
 
     ProgressBar bar;
-    WriteContainer(out.Stream(), reader, project.basePath, PublicationSignature(project.id), entries,
+    WriteContainer(out.Stream(), reader, project.basePath, PublicationSignature(project.id),
+                   entries,
                    [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);

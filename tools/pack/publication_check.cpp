@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "error.h"
+#include "home_folders.h"
 #include "messages.h"
 #include "page_list.h"
 #include "text_helpers.h"
@@ -396,7 +397,10 @@ class Checker {
 
 std::vector<CheckFinding> CheckSettings(const SettingsDocument& settings,
                                         const StoreQuery& inStore) {
-    return Checker(settings, inStore).Run();
+    std::vector<CheckFinding> findings = Checker(settings, inStore).Run();
+    for (CheckFinding& warning : HomeFolderWarnings(settings))
+        findings.push_back(std::move(warning));
+    return findings;
 }
 
 bool HasErrors(const std::vector<CheckFinding>& findings) {

@@ -29,8 +29,7 @@ std::string PublicationName(const std::string& source) {
 int CommandRun(const std::vector<std::string>& args) {
     return Guarded("run", [&] {
         const auto dashes = std::find(args.begin(), args.end(), "--");
-        const Arguments parsed =
-            ParseArguments({args.begin(), dashes}, OptionsOf("run"), 1, 1);
+        const Arguments parsed = ParseArguments({args.begin(), dashes}, OptionsOf("run"), 1, 1);
         const std::vector<std::string> readerArgs(dashes == args.end() ? dashes : dashes + 1,
                                                   args.end());
         const PreviewFolder folder;

@@ -13,7 +13,7 @@ namespace folivra::pack {
 // - a source folder: its folivra.settings (UTF-8) and the files that pack would store;
 // - a settings file (UTF-8): the document, and the files of the folder that holds it.
 struct SettingsSource {
-    std::string id;  // the publication id; "" when a source folder has none yet
+    std::string id;        // the publication id; "" when a source folder has none yet
     std::string basePath;  // the publication's, or the one pack would write for the folder
     SettingsDocument settings;
     StoreQuery inStore;

@@ -72,12 +72,11 @@ class SignalsPassedOn {
     SignalsPassedOn& operator=(const SignalsPassedOn&) = delete;
 
   private:
-    struct sigaction saved_[std::size(kPassedSignals)] {};
+    struct sigaction saved_[std::size(kPassedSignals)]{};
 };
 
 // In the child, after fork: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(const char* program, char* const argv[], int errorPipe,
-                             pid_t parent) {
+[[noreturn]] void StartChild(const char* program, char* const argv[], int errorPipe, pid_t parent) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);  // the parent died before the line above
     execv(program, argv);

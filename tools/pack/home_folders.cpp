@@ -1,0 +1,62 @@
+#include "home_folders.h"
+
+#include <algorithm>
+
+#include "text_helpers.h"
+
+namespace folivra::pack {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// Lower case, "/" between folders, without file:// and a drive letter in front.
+std::string Normalized(std::string_view path) {
+    std::string text = LowerAscii(Trimmed(path));
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    if (text.starts_with("file://")) text.erase(0, 7);
+    if (text.size() >= 2 && text[1] == ':' && text[0] >= 'a' && text[0] <= 'z') text.erase(0, 2);
+    return text;
+}
+
+}  // namespace
+
+bool NamesHomeFolder(std::string_view path) {
+    const std::string text = Normalized(path);
+    if (text == "/root" || text.starts_with("/root/")) return true;
+    for (std::string_view home : {"/home/", "/users/", "/documents and settings/"}) {
+        if (text.starts_with(home) && text.size() > home.size() && text[home.size()] != '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<CheckFinding> HomeFolderWarnings(const SettingsDocument& settings) {
+    std::vector<CheckFinding> warnings;
+    for (const std::string& line : settings.Lines()) {
+        if (line == kPagesMarker) break;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string value = line.substr(equals + 1);
+        const int fields = std::max(1, FieldCount(value, '|'));  // 0 for a value without "|"
+        for (int field = 1; field <= fields; ++field) {
+            const std::string text = FieldAt(value, '|', field);
+            if (!NamesHomeFolder(text)) continue;
+            warnings.push_back({Severity::Warning, line.substr(0, equals),
+                                "'" + text +
+                                    "' names a home folder on the author's machine: every "
+                                    "reader can see it, and it means nothing on theirs"});
+            break;
+        }
+    }
+    return warnings;
+}
+
+}  // namespace folivra::pack
