@@ -5,6 +5,8 @@ source "$(dirname "$0")/lib.sh"
 
 # --- new
 "$PACK" new "$SCRATCH/Fresh Book" >"$SCRATCH/out" || fail "new failed"
+grep -qxF "Preview it with: folivra-pack run '$SCRATCH/Fresh Book'" "$SCRATCH/out" ||
+    fail "new does not show how to preview the project: $(cat "$SCRATCH/out")"
 for file in folivra.settings folivra.id index.htm pages/chapter-1.htm styles/site.css; do
     [ -s "$SCRATCH/Fresh Book/$file" ] || fail "new did not write $file"
 done

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iostream>
 
 #include "arguments.h"
@@ -46,6 +48,17 @@ std::string HtmlEscaped(const std::string& text) {
         }
     }
     return out;
+}
+
+// The path as one word of a shell command line, for the hint after a new project.
+std::string ShellWord(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./-+:@%,=", c);
+    });
+    if (plain) return path;
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 void RefuseUnlessNewOrEmpty(const fs::path& folder) {
@@ -111,9 +124,10 @@ int CommandNew(const std::vector<std::string>& args) {
         const Arguments parsed = ParseArguments(args, OptionsOf("new"), 1, 1);
         const fs::path folder = parsed.positional[0];
         const std::string id = MakeNewProject(folder);
+        const std::string word = ShellWord(folder.string());
         std::cout << "Made a new project in " << folder.string() << ", publication id " << id
-                  << ".\nPreview it with: folivra-pack run " << folder.string()
-                  << "\nPack it with:    folivra-pack pack " << folder.string() << " -o OUTPUT\n";
+                  << ".\nPreview it with: folivra-pack run " << word
+                  << "\nPack it with:    folivra-pack pack " << word << " -o OUTPUT\n";
         return 0;
     });
 }
