@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Debian package made from this build holds both programs, their manual pages and the bash
+# completion, and declares the packages the reader needs without linking them.
+# Usage: package_contents.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || fail "cpack: $(cat "$scratch/cpack.log")"
+deb=$(ls "$scratch"/folivra_*.deb)
+dpkg-deb --contents "$deb" | awk '{print $6}' >"$scratch/contents"
+for file in ./usr/bin/folivra-pack ./usr/bin/folivra-reader \
+    ./usr/share/man/man1/folivra-pack.1.gz ./usr/share/man/man1/folivra-reader.1.gz \
+    ./usr/share/bash-completion/completions/folivra-pack \
+    ./usr/share/doc/folivra/json.md ./usr/share/doc/folivra/examples/guide/folivra.settings; do
+    grep -qxF "$file" "$scratch/contents" || fail "the package lacks $file"
+done
+! grep -q 'folivra\.id$' "$scratch/contents" || fail "the package holds an id file"
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libqt6webenginecore6-bin libqt6webenginecore6 libqt6widgets6 libqt6svg6 \
+    libsqlite3-0 libgl1-mesa-dri fonts-dejavu-core; do
+    [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package: $depends"
+done
+echo PASS
