@@ -9,11 +9,26 @@ deb=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 mirror=${FOLIVRA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+
+# The root is removed only when nothing is mounted in it any more: the chroot's /dev/shm is the
+# system's own, and removing through it would delete other programs' files.
+mounted() { awk -v root="$root/" 'index($5, root) == 1 { print $5 }' /proc/self/mountinfo; }
+cleanup() {
+    local target
+    for target in $(mounted | sort -r); do umount "$target" || umount -l "$target" || true; done
+    if [ -n "$(mounted)" ]; then
+        echo "left $root in place: still mounted: $(mounted)" >&2
+    else
+        rm -rf --one-file-system "$root"
+    fi
+}
+trap cleanup EXIT
 
 # Only apt and the test's X tools go in first; the package must bring everything else.
 mmdebstrap --variant=apt --include=xvfb,xauth,xdotool bookworm "$root" "$mirror" \
   --customize-hook="copy-in '$deb' '$here/inside_root.sh' /tmp" \
   --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/'"$(basename "$deb")" \
-  --customize-hook='chroot "$1" bash /tmp/inside_root.sh'
+  --customize-hook='chroot "$1" bash /tmp/inside_root.sh' \
+  --customize-hook="bash '$here/settle_root.sh' \"\$1\""
 echo "PASS: the package installs into a clean Debian 12 root and works there"
+exit 0

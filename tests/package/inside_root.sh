@@ -34,6 +34,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep 1
     done
     kill $reader
+    wait $reader 2>/dev/null
 ' || true
 grep -q "^ok	Folivra:index.htm" "$work/report" 2>/dev/null || fail "the reader did not show the start page: $(cat "$work/report" 2>/dev/null)"
 [ -s "$work/report.window" ] || fail "the reader's window did not appear"
