@@ -44,6 +44,12 @@ grep -q '  course one/index.htm$' "$SCRATCH/index" || fail "keys do not begin wi
 "$PACK" info "$SCRATCH/course" | grep -qxF 'Base path:         D:\Books\Course One\' || fail "--base-path is not kept"
 "$PACK" extract "$SCRATCH/course" index.htm | cmp - "$SAMPLE/index.htm" || fail "a set base path breaks lookups"
 
+# A folder whose name cannot be a base path is still checked; pack refuses it, naming the reason.
+"$PACK" new "$SCRATCH/a|b" >/dev/null
+"$PACK" check "$SCRATCH/a|b" >/dev/null || fail "check fails on a folder with '|' in its name"
+run_fails "the base path 'a|b' contains '|'" "$PACK" pack "$SCRATCH/a|b" -o "$SCRATCH/ab" --reader "$READER"
+"$PACK" pack "$SCRATCH/a|b" -o "$SCRATCH/ab" --reader "$READER" --base-path ab >/dev/null || fail "--base-path does not help"
+
 # check warns about a setting that names a home folder, and only then
 sed -i 's|^WEB=.*|WEB=/home/jdoe/site/index.htm|' "$HOME_DIR/books/Course One/folivra.settings"
 "$PACK" check "$HOME_DIR/books/Course One" >"$SCRATCH/out"

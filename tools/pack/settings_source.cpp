@@ -57,7 +57,12 @@ SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settings
     SettingsSource source;
     source.settings.LoadFromText(SettingsDocumentText(settingsBytes, settingsFile));
     if (const auto id = ReadIdFile(idFile)) source.id = *id;
-    source.basePath = DefaultBasePath(root);
+    // A folder whose name cannot be a base path is still checked; pack names the problem.
+    try {
+        source.basePath = DefaultBasePath(root);
+    } catch (const Error&) {
+        source.basePath.clear();
+    }
     auto keys = std::make_shared<std::set<std::string>>();
     const SourceFiles collected = CollectSourceFiles(
         root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)}, OtherItems::Skip);
