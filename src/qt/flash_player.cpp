@@ -63,9 +63,12 @@ bool ServePlayerFile(QWebEngineUrlRequestJob& job) {
 }
 
 void InstallFlashPlayer(QWebEngineProfile& profile) {
-    QByteArray source = ReadResource(QStringLiteral(":/player/bridge.js"));
-    source.replace("@PLAYER_URL@", QByteArray(kEngineScheme) + ':' + kPlayerFolder.latin1());
-    source += '\n' + ReadResource(QStringLiteral(":/player/ruffle.js"));
+    const QByteArray scheme = QByteArray(kEngineScheme) + ':';
+    QByteArray bridge = ReadResource(QStringLiteral(":/reader/flash_bridge.js"));
+    bridge.replace("@PLAYER_URL@", scheme + kPlayerFolder.latin1());
+    // Pages from anywhere else neither reach the player's files nor need the bridge.
+    const QByteArray source = "if (window.location.protocol === '" + scheme + "') {\n" + bridge +
+                              '\n' + ReadResource(QStringLiteral(":/player/ruffle.js")) + "\n}\n";
 
     QWebEngineScript script;
     script.setName(QStringLiteral("folivra-flash-player"));

@@ -1,5 +1,5 @@
 // Runs in every frame of a publication page, before the page's own scripts, followed by the
-// bundled Flash player. Two things the player needs and this web engine does not give it:
+// bundled Flash player (pages from anywhere else get neither). Two things the player needs and this web engine does not give it:
 //
 // - fetch() of "folivra:" URLs: the engine refuses every scheme it does not know for fetch(),
 //   though XMLHttpRequest reaches the reader's own scheme. fetch() of such a URL is answered
@@ -11,8 +11,7 @@
 // original plug-in did.
 (() => {
     "use strict";
-    const contentScheme = "folivra:";
-    if (window.location.protocol !== contentScheme) return;
+    const contentScheme = window.location.protocol;  // only publication pages run this
 
     const engineFetch = window.fetch;
 
