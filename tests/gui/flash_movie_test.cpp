@@ -1,6 +1,7 @@
 // A page that embeds the sample guide's movie, in a packed publication started as a user starts
-// it: the bundled player paints the movie's own drawing, and the movie's sound makes the page
-// audible, with no click and no network.
+// it (with "DEBUGMODE"): the reader shows the page's prepared copy from the temporary folder,
+// where it wrote the movie; the bundled player paints the movie's own drawing there, and the
+// movie's sound makes the page audible, with no click and no network.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,16 +66,20 @@ void FlashMovieTest::moviePlaysWithItsSound() {
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     reader.setProcessEnvironment(environment);
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {});
+    reader.start(publication, {"DEBUGMODE"});
     QVERIFY(reader.waitForStarted());
     const auto stop = qScopeGuard([&reader] {
         reader.terminate();
         if (!reader.waitForFinished(5000)) reader.kill();
     });
 
+    const auto windowNamed = [](const QString& pattern) {
+        return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern})
+            .section(u'\n', 0, 0);
+    };
     QString window;
-    QVERIFY(QTest::qWaitFor([&] { return !(window = VisibleWindow("Movie 1")).isEmpty(); },
-                            kTimeoutMs));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !(window = windowNamed("^Movie 1")).isEmpty(); }, kTimeoutMs));
 
     // The engine counts a page audible from the level of its sound streams; without a sound
     // card it plays them to a silent output and still measures them.
@@ -90,6 +95,14 @@ void FlashMovieTest::moviePlaysWithItsSound() {
     };
     QVERIFY2(QTest::qWaitFor(painted, kTimeoutMs), qPrintable("no diamond in " + shot));
     QVERIFY(CountPixels(image, kStageColour, image.rect()) > 320 * 200 / 2);
+
+    // What shows is the prepared copy, and the movie it plays is the file the reader wrote.
+    const QString tempFolder = dir_.filePath("folivra/");
+    QVERIFY2(reported().contains("ok\tFolivra:" + tempFolder + "movie.htm\tMovie\n"),
+             qPrintable(reported()));
+    QCOMPARE(ReadFile(tempFolder + "leaf.swf"), movie);
+    const QString caption = RunTool("xdotool", {"getwindowname", window});
+    QVERIFY2(caption.contains(" - PaginaTemporal: movie.htm"), qPrintable(caption));
 }
 
 QTEST_GUILESS_MAIN(FlashMovieTest)
