@@ -28,13 +28,10 @@ QByteArray TypeOf(const QString& name) {
     return {};
 }
 
-}  // namespace
-
-QString PlayerFileName(const QString& encodedPath) {
-    const QString path = DecodeEscapes(encodedPath);
-    if (!path.startsWith(kPlayerFolder)) return {};
-    return path.mid(kPlayerFolder.size());
-}
+struct PlayerFile {
+    QByteArray type;  // empty when there is no such file
+    QByteArray bytes;
+};
 
 PlayerFile ReadPlayerFile(const QString& name) {
     const QByteArray type = TypeOf(name);
@@ -45,12 +42,14 @@ PlayerFile ReadPlayerFile(const QString& name) {
     return {type, std::move(bytes)};
 }
 
+}  // namespace
+
 bool ServePlayerFile(QWebEngineUrlRequestJob& job) {
     const QUrl url = job.requestUrl();
     if (!IsContentUrl(url)) return false;
-    const QString name = PlayerFileName(url.path(QUrl::FullyEncoded));
-    if (name.isEmpty()) return false;
-    PlayerFile file = ReadPlayerFile(name);
+    const QString path = DecodeEscapes(url.path(QUrl::FullyEncoded));
+    if (!path.startsWith(kPlayerFolder)) return false;
+    PlayerFile file = ReadPlayerFile(path.mid(kPlayerFolder.size()));
     if (file.type.isEmpty()) {
         job.fail(QWebEngineUrlRequestJob::UrlNotFound);
         return true;

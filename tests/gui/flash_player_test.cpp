@@ -114,6 +114,8 @@ void FlashPlayerTest::fetchFromAPage_data() {
                                                         << "^refused$";
     QTest::newRow("no such player file") << "'|player/none.js'"
                                          << "^refused$";
+    QTest::newRow("the player's folder itself") << "'|player/'"
+                                                << "^refused$";
     QTest::newRow("no folders in the player's folder") << "'|player/x/ruffle.js'"
                                                        << "^refused$";
     QTest::newRow("the bridge script itself is not served") << "'|player/flash_bridge.js'"
