@@ -32,6 +32,34 @@ fetch(%1).then(async (response) => {
 }, () => { window.probe = "refused"; });
 )";
 
+// A page that tries to make sound as it loads, with no click: Web Audio, as the player uses it,
+// and an audio element. Its title gives the audio context's state and what play() did.
+std::string SoundPage() {
+    QByteArray wav;  // a tenth of a second of 8-bit mono silence at 8000 Hz
+    const auto append32 = [&wav](quint32 v) {
+        for (int i = 0; i < 4; ++i) wav.append(char(v >> (8 * i)));
+    };
+    const int samples = 800;
+    wav.append("RIFF");
+    append32(36 + samples);
+    wav.append("WAVEfmt ");
+    append32(16);
+    append32(1 | 1 << 16);  // PCM, one channel
+    append32(8000);
+    append32(8000);
+    append32(1 | 8 << 16);  // one byte a frame, 8 bits a sample
+    wav.append("data");
+    append32(samples);
+    wav.append(samples, char(128));
+    return "<title>?</title><script>\n"
+           "const context = new AudioContext();\n"
+           "new Audio('data:audio/wav;base64," +
+           wav.toBase64().toStdString() +
+           "').play().then(() => 'played', (error) => error.name)\n"
+           "    .then((result) => { document.title = context.state + ' ' + result; });\n"
+           "</script>\n";
+}
+
 }  // namespace
 
 class FlashPlayerTest : public QObject {
@@ -43,6 +71,7 @@ class FlashPlayerTest : public QObject {
     void fetchFromAPage();
     void playerOnlyInPublicationPages_data();
     void playerOnlyInPublicationPages();
+    void soundNeedsNoClick();
 
   private:
     bool Load(const QUrl& url);
@@ -57,8 +86,10 @@ class FlashPlayerTest : public QObject {
 
 void FlashPlayerTest::initTestCase() {
     const std::string container = dir_.filePath("site").toStdString();
+    auto files = testing::SiteFiles();
+    files.emplace_back("sound.htm", SoundPage());
     testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
-                             "TITLE=x\r\n", testing::SiteFiles());
+                             "TITLE=x\r\n", files);
     profile_ = std::make_unique<QWebEngineProfile>();
     InstallFlashPlayer(*profile_);
     host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
@@ -154,6 +185,13 @@ void FlashPlayerTest::playerOnlyInPublicationPages() {
                       "!!navigator.plugins.namedItem('Shockwave Flash')")
                  .toString(),
              expected);
+}
+
+// Movies start with their sound when the page opens, as with the plug-in; pages' own media may
+// start on their own too.
+void FlashPlayerTest::soundNeedsNoClick() {
+    QVERIFY(Load(EngineUrlFromText("Folivra:sound.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), QStringLiteral("running played"), 10000);
 }
 
 int main(int argc, char** argv) {
