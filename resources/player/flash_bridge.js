@@ -1,5 +1,6 @@
 // Runs in every frame of a publication page, before the page's own scripts, followed by the
-// bundled Flash player (pages from anywhere else get neither). Two things the player needs and this web engine does not give it:
+// bundled Flash player (pages from anywhere else get neither). It gives the player two things
+// this web engine does not:
 //
 // - fetch() of "folivra:" URLs: the engine refuses every scheme it does not know for fetch(),
 //   though XMLHttpRequest reaches the reader's own scheme. fetch() of such a URL is answered
