@@ -257,6 +257,8 @@ void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
         RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Nav 1"}).section(u'\n', 0, 0);
     QVERIFY(!window.isEmpty());
     QCOMPARE(RunTool("xdotool", {"getwindowname", window}), caption.trimmed());
+    // However long the caption grows, the window keeps its size.
+    QCOMPARE(Field(RunTool("xwininfo", {"-id", window}), "Width"), 800);
 }
 
 QTEST_GUILESS_MAIN(ReaderWindowTest)
