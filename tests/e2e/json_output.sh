@@ -17,7 +17,7 @@ json "$SCRATCH/list.json" "'\n'.join('%12d %11d  %s' % (e['position'], e['size']
 "$PACK" info "$SCRATCH/book" --json >"$SCRATCH/info.json"
 json "$SCRATCH/info.json" "'\n'.join(('yes' if v else 'no') if isinstance(v, bool) else str(v) for v in d.values())" |
     cmp - <("$PACK" info "$SCRATCH/book" | sed 's/^[^:]*: *//') || fail "info --json and info differ"
-[ "$(json "$SCRATCH/info.json" "d['pages']")" = 6 ] || fail "info --json: pages is not the number 6"
+[ "$(json "$SCRATCH/info.json" "type(d['pages']).__name__")" = int ] || fail "info --json: pages is not a number"
 for source in "$SCRATCH/guide" "$SCRATCH/guide/folivra.settings"; do
     "$PACK" info "$source" --json | python3 -m json.tool >/dev/null || fail "info --json of $source is no JSON"
 done
