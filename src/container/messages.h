@@ -47,6 +47,11 @@ inline std::string InvalidEntrySize(std::int64_t value) {
     return "Invalid entry size " + std::to_string(value);
 }
 
+// The container file was rewritten in place while an entry was being read from it.
+inline std::string ContainerChanged(std::string_view path) {
+    return std::string(path) + " changed while it was being read";
+}
+
 // A text field of the trailer holds at most 255 bytes.
 inline std::string TextFieldTooLong(std::string_view text) {
     std::string message = "'";
@@ -61,6 +66,10 @@ inline std::string StorePathHasBar(std::string_view storePath) {
 }
 inline std::string StorePathHasLineEnd(std::string_view storePath) {
     return "The store path '" + std::string(storePath) + "' contains a line break or a zero byte";
+}
+inline std::string StorePathHasUrlMark(std::string_view storePath) {
+    return "the file name '" + std::string(storePath) +
+           "' contains '?' or '#', which no page can ask for (they start a URL's query or fragment)";
 }
 inline std::string BasePathHasBar(std::string_view basePath) {
     return "The base path '" + std::string(basePath) + "' contains '|'";

@@ -9,6 +9,7 @@
 #include "content_scheme.h"
 #include "desktop_adapter.h"
 #include "form_main.h"
+#include "local_files.h"
 #include "main_form.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
@@ -24,6 +25,7 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    KeepPagesFromLocalFiles(profile);
 }
 
 int RunReader(QApplication& app) {
