@@ -27,6 +27,7 @@ class ContainerFile {
 
     const TContainerTrailer& Trailer() const { return trailer_; }
     const std::string& Path() const { return path_; }
+    std::uint64_t Length() const { return source_->Length(); }
     // The entry a lookup of the store path finds, or nullopt; throws the index's errors.
     std::optional<IndexEntry> Find(std::string_view storePath) const;
     std::vector<IndexEntry> Entries() const { return index_->Entries(); }

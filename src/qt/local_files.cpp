@@ -1,14 +1,16 @@
 #include "local_files.h"
 
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace folivra {
 namespace {
 
-// Every request of the profile passes here on the engine's I/O thread; file: ones are refused.
-// The object holds no state, so calls from that thread need no lock.
+// Every request of the profile passes here, whatever asks for it (a navigation, a frame, an
+// element, XMLHttpRequest, fetch); file: ones are refused. The object holds no state, so it
+// needs no lock whichever thread the engine calls it on. The engine's own switch for file access
+// of local content cannot serve: this engine applies it to every local scheme, so pages of the
+// content scheme could then no longer load the publication's own style sheets and scripts.
 class LocalFileBlocker : public QWebEngineUrlRequestInterceptor {
   public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
@@ -23,7 +25,6 @@ class LocalFileBlocker : public QWebEngineUrlRequestInterceptor {
 }  // namespace
 
 void KeepPagesFromLocalFiles(QWebEngineProfile& profile) {
-    profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     profile.setUrlRequestInterceptor(new LocalFileBlocker(&profile));
 }
 

@@ -40,7 +40,4 @@ std::string RemoveBackslash(std::string_view path) {
     return std::string(path);
 }
 
-    return result;
-}
-
 }  // namespace folivra
