@@ -35,8 +35,10 @@ void ContainerFile::CheckInStore(const IndexEntry& entry) const {
     }
 }
 
-// Bytes read while the file was being rewritten in place are refused rather than served as a
-// mix of two files.
+void ContainerFile::CheckUnchanged() const {
+    if (source_->Changed()) throw Error(messages::ContainerChanged(path_));
+}
+
 std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t offset,
                                        std::uint64_t n, std::uint16_t key, char* target) const {
     CheckInStore(entry);
@@ -44,7 +46,6 @@ std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t of
         throw Error(std::string(messages::kStreamReadError));
     }
     source_->ReadAt(static_cast<std::uint64_t>(entry.position) + offset, n, target);
-    if (source_->Changed()) throw Error(messages::ContainerChanged(path_));
     auto* bytes = reinterpret_cast<std::uint8_t*>(target);
     return Unscramble(bytes, bytes, n, key);
 }
@@ -63,7 +64,8 @@ std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset
         }
     }
     constexpr std::size_t kChunk = 64 * 1024;
-    std::vector<char> scratch(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, offset - at)));
+    std::vector<char> scratch(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, offset - at)));
     while (at < offset) {
         // Stop at each checkpoint so that it can be remembered.
         const std::uint64_t nextCheckpoint = (at / kCheckpointSpacing + 1) * kCheckpointSpacing;
@@ -72,6 +74,7 @@ std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset
         at += n;
         if (at % kCheckpointSpacing == 0) NoteKey(entry, at, key);
     }
+    CheckUnchanged();  // before any key computed from these bytes is used or kept
     return key;
 }
 
@@ -155,6 +158,9 @@ std::size_t EntryStream::Read(void* buffer, std::size_t count) {
         done += part;
         container_->NoteKey(entry_, at + part, key);
     }
+    // The request's first read follows the identity check of its start; later ones check again.
+    if (readBefore_) container_->CheckUnchanged();
+    readBefore_ = true;
     key_ = key;
     position_ += n;
     return static_cast<std::size_t>(n);

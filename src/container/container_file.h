@@ -32,11 +32,16 @@ class ContainerFile {
     std::optional<IndexEntry> Find(std::string_view storePath) const;
     std::vector<IndexEntry> Entries() const { return index_->Entries(); }
 
+    // Throws "<path> changed while it was being read" when the file was rewritten in place since
+    // it was opened, so that no reader serves bytes of two versions.
+    void CheckUnchanged() const;
     // Throws "Stream read error" unless the entry ends inside the store, before the trailer.
     void CheckInStore(const IndexEntry& entry) const;
     // Reads n stored bytes of the entry at offset (offset + n within the entry) and unscrambles
     // them with key, which must be the running key at offset; returns the key that follows.
     // Throws "Stream read error" when they lie outside the store or the file ends early.
+    // OpenContainer has checked the file's identity just before a request's first read; a reader
+    // that goes on reading later calls CheckUnchanged after each read.
     std::uint16_t ReadEntry(const IndexEntry& entry, std::uint64_t offset, std::uint64_t n,
                             std::uint16_t key, char* target) const;
     // The running key at offset within the entry. The key depends on every stored byte before
@@ -85,6 +90,7 @@ class EntryStream {
     IndexEntry entry_;
     std::uint64_t position_ = 0;
     std::optional<std::uint16_t> key_;  // the running key at position_, once known
+    bool readBefore_ = false;
 };
 
 }  // namespace folivra

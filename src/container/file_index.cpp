@@ -121,7 +121,8 @@ std::vector<IndexEntry> ParsedIndex::Entries() const {
     if (badLineError_) throw Error(*badLineError_);
     std::vector<IndexEntry> entries;
     entries.reserve(lines_.size());
-    for (const Line& line : lines_) entries.push_back({std::string(line.key), line.size, line.position});
+    for (const Line& line : lines_)
+        entries.push_back({std::string(line.key), line.size, line.position});
     return entries;
 }
 

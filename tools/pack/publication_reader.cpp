@@ -71,6 +71,7 @@ std::string ReadEntry(const Publication& publication, const IndexEntry& entry) {
     try {
         publication.container->ReadEntry(entry, 0, bytes.size(), scrambler::kInitialKey,
                                          bytes.data());
+        publication.container->CheckUnchanged();
     } catch (const Error&) {
         throw Error(messages::EntryCannotBeRead(publication.path, AnsiToUtf8(entry.key)));
     }

@@ -130,8 +130,9 @@ TEST(ContainerFile, AStreamRefusesBytesOfAFileRewrittenUnderIt) {
     const std::string path = folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
     const std::shared_ptr<const ContainerFile> container = OpenContainer(path);
     EntryStream stream(container, *container->Find("a.htm"));
-    testing::WriteBytes(path, testing::ContainerOf({{"a.htm", "other bytes"}}).Bytes());
     char bytes[16] = {};
+    EXPECT_EQ(stream.Read(bytes, 2), 2u);
+    testing::WriteBytes(path, testing::ContainerOf({{"a.htm", "other bytes"}}).Bytes());
     EXPECT_EQ(ErrorMessage([&] { stream.Read(bytes, sizeof bytes); }),
               path + " changed while it was being read");
     ForgetOpenContainers();

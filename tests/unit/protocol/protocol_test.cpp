@@ -193,9 +193,11 @@ TEST_F(ProtocolTest, ReadFailsWhenTheContainerIsRewrittenMeanwhile) {
     TProtocol protocol;
     RecordingSink sink;
     ASSERT_EQ(protocol.Start(u"Folivra:big.bin", sink), S_OK);
-    testing::WriteBytes(publication_, "damaged");
     char buffer[100];
     std::uint32_t n = 99;
+    ASSERT_EQ(protocol.Read(buffer, 10, n), E_PENDING);
+    testing::WriteBytes(publication_, testing::ContainerOf({{"big.bin", std::string(10000, 'y')}})
+                                          .Bytes());
     EXPECT_EQ(protocol.Read(buffer, sizeof buffer, n), INET_E_DOWNLOAD_FAILURE);
     EXPECT_EQ(n, 0u);
 }
