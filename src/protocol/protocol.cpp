@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -12,15 +14,15 @@
 #include "content_scheme.h"
 #include "error.h"
 #include "memory_stream.h"
+#include "messages.h"
 
 namespace folivra {
-
 namespace {
 
 inline constexpr std::uint32_t kFullyAvailable =
     BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE;
 
-// Bytes already in memory: the prepared page, or an empty response.
+// Bytes already in memory: the prepared page, a movie file, or an empty response.
 class MemoryResponse final : public ResponseStream {
   public:
     explicit MemoryResponse(std::string bytes = {}) : bytes_(std::move(bytes)) {}
@@ -52,43 +54,75 @@ class EntryResponse final : public ResponseStream {
 };
 
 // The text after the first ":" of the URL (the whole URL when it has none), in the 8-bit code
-// page, without a query: "style.css?v=2" asks for "style.css". No stored name can hold "?"
-// (folivra-pack refuses one). Nothing else is removed or decoded: a fragment or a percent escape
-// is part of the store path.
+// page. Nothing is decoded: a percent escape is part of the store path.
 std::string RequestPath(std::u16string_view url) {
     const std::size_t colon = url.find(u':');
     if (colon != std::u16string_view::npos) url.remove_prefix(colon + 1);
-    url = url.substr(0, url.find(u'?'));
     return Utf16ToAnsi(url);
 }
 
-// A request under the prepared page's URL ("Folivra:" + TempFolder + name) resolves from the root
-// of the store, so the page's relative references still reach the store.
-std::string WithoutTempFolder(std::string path, const std::string& tempFolder) {
-    if (tempFolder.empty()) return path;
-    const std::size_t at = path.find(tempFolder);
-    if (at != std::string::npos) path.erase(0, at + tempFolder.size());
-    return path;
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The one place that chooses where a response comes from. The prepared page is served once, to
-// the first request for its name; everything else is the store's entry of that path, or an
-// empty response when the store has none (or lists it with 0 bytes).
-std::unique_ptr<ResponseStream> Response(const std::string& path) {
+}  // namespace
+
+std::string_view WithoutQuery(std::string_view path) {
+    return path.substr(0, path.find('?'));
+}
+
+// The query goes first: "style.css?v=2" asks for "style.css". No stored name can hold "?"
+// (folivra-pack refuses one), so no entry is lost by it. A fragment never reaches here.
+ContentRequest ContentRequestFromPath(std::string path) {
+    path.resize(WithoutQuery(path).size());
+    const std::string& tempFolder = ProtocolModule().TempFolder;
+    ContentRequest request;
+    const std::size_t at = tempFolder.empty() ? std::string::npos : path.find(tempFolder);
+    if (at != std::string::npos) {
+        path.erase(0, at + tempFolder.size());
+        request.underTempFolder = true;
+    }
+    request.path = std::move(path);
+    return request;
+}
+
+// The one place that chooses where a response comes from. The prepared page goes to the first
+// request for its name only. A movie that the preparation wrote is served from its file, and only
+// under the temporary folder; nothing else on disk is ever served. Everything else is the store's
+// entry, read as it is asked for (a missing entry, or one listed with 0 bytes, is an empty
+// response).
+std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+                                                      PreparedPageUse use) {
     ProtocolModuleState& module = ProtocolModule();
-    if (module.PreparedPage && path == module.PreparedPageName) {
+    if (use == PreparedPageUse::Take && module.PreparedPage &&
+        request.path == module.PreparedPageName) {
         std::string page = module.PreparedPage->TakeBytes();
         module.PreparedPage.reset();
         return std::make_unique<MemoryResponse>(std::move(page));
     }
+    if (request.underTempFolder && module.PreparedMovies.contains(request.path)) {
+        return std::make_unique<MemoryResponse>(ReadWholeFile(module.TempFolder + request.path));
+    }
     std::shared_ptr<const ContainerFile> container = OpenContainer(module.ExePath);
-    std::optional<IndexEntry> entry = container->Find(path);
+    std::optional<IndexEntry> entry = container->Find(request.path);
     if (!entry || entry->size == 0) return std::make_unique<MemoryResponse>();
     container->CheckInStore(*entry);  // a damaged index fails the request at its start
     return std::make_unique<EntryResponse>(std::move(container), std::move(*entry));
 }
 
-}  // namespace
+std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) {
+    const std::unique_ptr<ResponseStream> stream = ContentResponseStream(request, use);
+    std::string bytes(static_cast<std::size_t>(stream->Size()), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t n = stream->Read(bytes.data() + done, bytes.size() - done);
+        if (n == 0) throw Error(std::string(messages::kStreamReadError));
+        done += n;
+    }
+    return bytes;
+}
 
 // When the container reader fails while a request starts (the publication cannot be opened, a
 // broken index), nothing escapes into the engine: the request gets an empty response,
@@ -101,9 +135,10 @@ HResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
     HResult result = S_OK;
     std::string failure;
     try {
-        const std::string path = WithoutTempFolder(RequestPath(url), ProtocolModule().TempFolder);
-        DataStream_ = Response(path);
-        if (DataStream_->Size() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        DataStream_ =
+            ContentResponseStream(ContentRequestFromPath(RequestPath(url)), PreparedPageUse::Take);
+        if (DataStream_->Size() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             throw std::length_error("response larger than 2 GiB");
         }
     } catch (const std::exception& error) {

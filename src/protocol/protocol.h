@@ -35,6 +35,30 @@ inline constexpr std::uint32_t BSCF_FIRSTDATANOTIFICATION = 0x01;
 inline constexpr std::uint32_t BSCF_LASTDATANOTIFICATION = 0x04;
 inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
 
+// A path without its query: the text before the first "?".
+std::string_view WithoutQuery(std::string_view path);
+
+// What a content URL asks for: the text after its first ":" without its query ("style.css?v=2"
+// asks for "style.css"), and, when the temporary folder occurs in it, only the text after that
+// folder's first occurrence. A page under the prepared
+// page's URL ("Folivra:" + TempFolder + name) thereby resolves its references from the root of the
+// store.
+struct ContentRequest {
+    std::string path;
+    bool underTempFolder = false;
+};
+ContentRequest ContentRequestFromPath(std::string path);
+
+// Whether a request may be answered with the prepared page, which it then takes. A page read
+// again for its source never is: the page on screen has been served already, so a prepared page
+// still held is another one.
+enum class PreparedPageUse { Take, Ignore };
+// What the content scheme answers a request with, read as it is asked for; and the same bytes
+// whole. Container errors propagate.
+std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+                                                      PreparedPageUse use);
+std::string ContentResponse(const ContentRequest& request, PreparedPageUse use);
+
 // Receives what one request reports, in order: ReportData, then ReportResult.
 class IProtocolSink {
   public:

@@ -11,6 +11,7 @@
 #include "form_main.h"
 #include "local_files.h"
 #include "main_form.h"
+#include "navigation_events.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -46,6 +47,7 @@ int RunReader(QApplication& app) {
     TestReport report(form->Browser());
 
     TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     mainForm.Create();
     mainForm.Show();
     frame.show();
