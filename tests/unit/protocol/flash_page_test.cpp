@@ -179,6 +179,15 @@ TEST_F(PrepareFlashPageTest, WritesTheMovieHoldsTheRewrittenPageAndNavigatesToIt
     EXPECT_EQ(Serve("Folivra:" + Temp() + "intro.swf"), "FWS movie bytes");
 }
 
+// A page asked for with a query is prepared under its name without it, as requests are served.
+TEST_F(PrepareFlashPageTest, APageWithAQueryIsPreparedUnderItsName) {
+    browser_.location = "Folivra:Lesson.htm?from=toc";
+    ASSERT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_EQ(ProtocolModule().PreparedPageName, "lesson.htm");
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "lesson.htm?from=toc").substr(0, 15), "<h1>Lesson</h1>");
+    EXPECT_FALSE(ProtocolModule().PreparedPage.has_value());
+}
+
 TEST_F(PrepareFlashPageTest, OnlyTheMoviesItWroteAreServedFromTheFolder) {
     browser_.location = "Folivra:lesson.htm";
     ASSERT_TRUE(PrepareFlashPage(browser_));
