@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "flash_player.h"
 #include "form_main.h"
 #include "local_files.h"
 #include "main_form.h"
@@ -27,6 +28,7 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     KeepPagesFromLocalFiles(profile);
+    InstallFlashPlayer(profile);
 }
 
 int RunReader(QApplication& app) {

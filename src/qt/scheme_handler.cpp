@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content_scheme.h"
+#include "flash_player.h"
 #include "mime_type.h"
 #include "protocol.h"
 #include "qt_text.h"
@@ -77,6 +78,7 @@ QByteArray Head(TProtocol& protocol) {
 }  // namespace
 
 void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    if (ServePlayerFile(*job)) return;
     const QUrl url = job->requestUrl();
     if (const std::optional<QUrl> rooted = RootedUrl(url)) {
         job->redirect(*rooted);
