@@ -13,6 +13,8 @@ inline constexpr std::string_view kCouldNotBeOpened = " could not be opened.";
 inline constexpr std::string_view kListLoadError = "List load error!";
 inline constexpr std::string_view kStreamReadError = "Stream read error";
 inline constexpr std::string_view kStreamWriteError = "Stream write error";
+// The system's text for a failure it does not describe further (a history step with no page).
+inline constexpr std::string_view kUnspecifiedError = "Unspecified error";
 
 // "'<text>' is not a valid integer value"
 inline std::string NotAValidInteger(std::string_view text) {
