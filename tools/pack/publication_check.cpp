@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "banner_picture.h"
 #include "error.h"
 #include "messages.h"
 #include "page_list.h"
@@ -295,15 +296,22 @@ class Checker {
                     "banner picture cannot be written to the temporary folder");
             return;
         }
-        const std::size_t dot = name.rfind('.');
-        const std::string extension =
-            dot == std::string::npos ? "" : LowerAscii(name.substr(dot + 1));
-        if (std::find(std::begin(kBannerExtensions), std::end(kBannerExtensions), extension) ==
-            std::end(kBannerExtensions)) {
-            Add(Severity::Error, "BANNERSSELECTED",
-                "the reader cannot show a picture with the extension '." + extension +
-                    "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, wmf or " +
-                    "emf file");
+        switch (BannerPictureKind(name)) {
+            case BannerPicture::Shown:
+                break;
+            case BannerPicture::Metafile:
+                Add(Severity::Warning, "BANNERSSELECTED",
+                    "the reader cannot draw Windows metafiles ('." + PictureExtension(name) +
+                        "'): the banner strip shows without its picture; use a gif, jpg, png " +
+                        "or svg file");
+                break;
+            case BannerPicture::Unknown:
+                Add(Severity::Error, "BANNERSSELECTED",
+                    "the reader cannot show a picture with the extension '." +
+                        PictureExtension(name) +
+                        "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, " +
+                        "png or svg file");
+                break;
         }
         if (!inStore_(banner)) {
             Add(Severity::Error, "BANNERSSELECTED",
