@@ -38,6 +38,11 @@ inline std::string CannotCreateFile(std::string_view path) {
     return message;
 }
 
+// A banner picture whose file extension names no picture format the reader knows.
+inline std::string UnknownPictureExtension(std::string_view extension) {
+    return "Unknown picture file extension (." + std::string(extension) + ")";
+}
+
 // Trailer and index fields that the file cannot hold (docs/format.md, "Damaged containers").
 inline std::string InvalidStoreOffset(std::int64_t value) {
     return "Invalid store offset " + std::to_string(value);

@@ -1,5 +1,6 @@
 #include "desktop_adapter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "qt_text.h"
@@ -28,6 +29,13 @@ void DesktopAdapter::MessageBox(const std::string& text, const std::string& capt
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// Every window of the reader goes to the task bar, as the whole application does on Windows.
+void DesktopAdapter::MinimizeApplication() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) window->showMinimized();
+    }
 }
 
 }  // namespace folivra
