@@ -119,7 +119,8 @@ void ReaderWindowTest::showsThePublication() {
     const QString report = dir_.filePath(tag + QStringLiteral(".report"));
     auto files = SiteFiles();
     files.emplace_back("Test Green.qss", kGreenTheme);
-    PackPublication(publication.toStdString(), FOLIVRA_READER, settings.toStdString(), files);
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    settings.toStdString() + kHiddenToolbar, files);
 
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
