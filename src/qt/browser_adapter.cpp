@@ -3,6 +3,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
+#include "navigation_events.h"
 #include "page_printer.h"
 #include "qt_text.h"
 #include "url_mapping.h"
@@ -20,6 +21,10 @@ BrowserAdapter::BrowserAdapter(QWebEngineView& view, std::function<void()> findR
 
 void BrowserAdapter::Navigate(const std::string& url) {
     view_.load(EngineUrlFromText(url));
+}
+
+std::string BrowserAdapter::LocationURL() const {
+    return hasDocument_ ? NavigationEvents::CoreUrl(view_.url()) : std::string();
 }
 
 std::int32_t BrowserAdapter::TextZoomLevel() {

@@ -1,6 +1,7 @@
 #include "desktop_adapter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "qt_text.h"
@@ -36,6 +37,11 @@ void DesktopAdapter::MinimizeApplication() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) window->showMinimized();
     }
+}
+
+std::string DesktopAdapter::CommandLineArgument(int n) const {
+    const QStringList arguments = QCoreApplication::arguments();
+    return n >= 1 && n < arguments.size() ? ToAnsi(arguments.at(n)) : std::string();
 }
 
 }  // namespace folivra

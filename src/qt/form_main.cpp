@@ -9,6 +9,8 @@
 #include <QWebEngineView>
 #include <algorithm>
 
+#include "navigation_events.h"
+
 namespace folivra {
 namespace {
 
@@ -62,7 +64,7 @@ FormMain::FormMain(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent
     BuildBanner(*pBrowser);
     browser_ = new QWebEngineView(pBrowser);
     browser_->setObjectName(QStringLiteral("Browser"));
-    browser_->setPage(new QWebEnginePage(&profile, browser_));
+    browser_->setPage(new ReaderPage(&profile, browser_));
     pageColumn_ = new QVBoxLayout;
     pageColumn_->setSpacing(0);
     pageColumn_->addWidget(banner_);
@@ -100,6 +102,10 @@ void FormMain::ApplyToolbarSize() {
     } else {
         panelToolbar_->setFixedWidth(std::min(toolbarSize_.width(), QWIDGETSIZE_MAX));
     }
+}
+
+ReaderPage& FormMain::Page() const {
+    return *static_cast<ReaderPage*>(browser_->page());
 }
 
 void FormMain::BuildToolbar(QWidget& pBrowser) {

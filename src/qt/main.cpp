@@ -12,6 +12,7 @@
 #include "find_bar.h"
 #include "form_main.h"
 #include "main_form.h"
+#include "navigation_events.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -57,6 +58,7 @@ int RunReader(QApplication& app) {
     handlers = &mainForm;
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
+    NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     mainForm.Create();
     mainForm.Show();
     frame.show();
