@@ -6,6 +6,7 @@
 #include "extract.h"
 #include "main_form.h"
 #include "memory_stream.h"
+#include "startup_values.h"
 #include "temporary_file.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
@@ -80,20 +81,18 @@ void TForm_Main::SetupToolbarAndBanners() {
     if (bannerShown) SetupBanner();
 }
 
-// Positions depend on n alone, so a hidden button keeps its empty slot in the row or column.
+// The conversions are those of StartUpValues, in its order. Positions depend on n alone, so a
+// hidden button keeps its empty slot in the row or column.
 void TForm_Main::SetupButton(int n, bool iconsShown, bool captionsShown, ToolbarDock dock) {
     IToolbar& toolbar = platform_.toolbar;
-    const std::string value = Setting("BUTTON" + std::to_string(n));
-    toolbar.SetButtonVisible(n, IsTrue(FieldAt(value, '|', 1)));
-    toolbar.SetButtonIcon(n, iconsShown ? StrToInt(FieldAt(value, '|', 2)) : -1);
-    const std::string caption = captionsShown ? FieldAt(value, '|', 4) : std::string();
+    toolbar.SetButtonVisible(n, IsTrue(ButtonField(settings_, n, 1)));
+    toolbar.SetButtonIcon(n, iconsShown ? StrToInt(ButtonField(settings_, n, 2)) : -1);
+    const std::string caption = captionsShown ? ButtonField(settings_, n, 4) : std::string();
     toolbar.SetButtonCaption(n, caption);
     toolbar.SetButtonHint(n, caption);
-    toolbar.SetButtonTag(n, StrToInt(FieldAt(value, '|', 3)));
+    toolbar.SetButtonTag(n, StrToInt(ButtonField(settings_, n, 3)));
 
-    const std::string size = Setting("TOOLBARSIZE");
-    const int width = StrToInt(FieldAt(size, 'x', 1));
-    const int height = StrToInt(FieldAt(size, 'x', 2));
+    const auto [width, height] = StrToSize(Setting("TOOLBARSIZE"));
     // 64-bit sums: a huge size must not overflow into a small position.
     const auto offset = [n](int extent) {
         return static_cast<int>(std::clamp<std::int64_t>(

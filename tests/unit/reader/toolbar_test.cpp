@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "main_form.h"
 #include "reader_fixture.h"
+#include "startup_values.h"
+#include "text_helpers.h"
 
 namespace folivra::testing {
 namespace {
@@ -280,6 +283,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"BannerColourOfHiddenBanner", "BANNERSCOLOR=clNothing\r\n",
                      "'clNothing' is not a valid integer value."}),
     [](const auto& info) { return info.param.name; });
+
+// Start-up converts the values in the order of StartUpValues, the list folivra-pack check walks:
+// with every value from the i-th on broken, each with its own text, start-up stops at the i-th.
+TEST_F(ToolbarTest, StopsAtTheFirstBrokenValueOfTheSharedList) {
+    const std::string good = kWindow + HiddenToolbarSettings();
+    const std::vector<StartUpValue> values =
+        StartUpValues(SettingsDocument(SplitDocumentLines(good)));
+    ASSERT_EQ(values.size(), 4u + 12u * 2u + 2u + 1u);
+    for (std::size_t first = 0; first < values.size(); ++first) {
+        std::map<std::string, std::string> lines;  // key to its broken line
+        for (std::size_t i = first; i < values.size(); ++i) {
+            const StartUpValue& v = values[i];
+            const std::string bad = "bad" + std::to_string(i);
+            std::string& line = lines[v.key];
+            if (v.button == 0) {
+                line = v.key + "=" + bad;
+            } else {
+                if (line.empty()) line = v.key + "=false|-1|0|";
+                const int field = v.kind == StartUpValueKind::ButtonIcon ? 2 : 3;
+                std::vector<std::string> fields = {"false",
+                                                   FieldAt(line.substr(v.key.size() + 1), '|', 2),
+                                                   FieldAt(line.substr(v.key.size() + 1), '|', 3)};
+                fields[static_cast<std::size_t>(field - 1)] = bad;
+                line = v.key + "=" + fields[0] + "|" + fields[1] + "|" + fields[2] + "|";
+            }
+        }
+        std::string broken;
+        for (const auto& [key, line] : lines) broken += line + "\r\n";
+        fake_.log.clear();
+        Publish(broken + good);
+        TForm_Main form(fake_.Platform());
+        form.Create();
+        ASSERT_FALSE(fake_.log.empty());
+        EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] 16 ['bad" + std::to_string(first) +
+                                        "' is not a valid integer value.]")
+            << values[first].where;
+    }
+}
 
 TEST_F(ToolbarTest, BannerPictureIsWrittenToTheTemporaryFolderLoadedAndKept) {
     Start("BANNERSVISIBLE=true\r\nBANNERSSELECTED=banners/top.gif\r\nBANNERSCOLOR=clWhite\r\n",
