@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "test_publication.h"
 
@@ -73,6 +75,7 @@ class ToolbarWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void buttonsRunTheirCommands();
+    void sampleShowsItsToolbarAndBanner();
 
   private:
     void Click(int button);
@@ -251,6 +254,62 @@ void ToolbarWindowTest::CheckPrintedPdf(const QString& path) {
         QVERIFY(blank({w - 52, 0, 52, h}));
         QVERIFY2(!blank({56, 56, w - 112, h - 112}), "the page's text is inside the margins");
     }
+}
+
+// The sample guide as README's main job shows it: its toolbar with icons and captions, and its
+// banner. The screenshot stays in the test's folder (sample-toolbar.png) for a person to look at.
+void ToolbarWindowTest::sampleShowsItsToolbarAndBanner() {
+    QVERIFY(dir_.isValid());
+    const std::filesystem::path source = FOLIVRA_SAMPLE;
+    std::string settings;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string name = entry.path().lexically_relative(source).generic_string();
+        if (name == "folivra.settings") {
+            settings = bytes;
+        } else if (name != "folivra.id") {
+            files.emplace_back(name, bytes);
+        }
+    }
+    const QString publication = dir_.filePath(QStringLiteral("guide"));
+    PackPublication(publication.toStdString(), FOLIVRA_READER, settings, files);
+
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(QStringLiteral("guide.db")));
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(publication, {});
+    QVERIFY(reader.waitForStarted());
+    const auto stop = qScopeGuard([&reader] {
+        reader.terminate();
+        if (!reader.waitForFinished(5000)) reader.kill();
+    });
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            window_ = Run("xdotool", {"search", "--onlyvisible", "--name",
+                                      "^Making a publication with Folivra 1.0$"})
+                          .section(u'\n', 0, 0);
+            return !window_.isEmpty();
+        },
+        kTimeoutMs));
+    // The toolbar band holds the blue icons, the band below it the banner's green.
+    const auto shown = [&] {
+        const QImage image = Screenshot();
+        if (image.isNull()) return false;
+        const QImage toolbar = image.copy(0, 20, image.width(), 80);
+        const QImage banner = image.copy(0, 100, image.width(), 75);
+        return CountPixels(toolbar, {0x1F6FD1}) > 200 && CountPixels(toolbar, {0xD42A2A}) > 20 &&
+               CountPixels(banner, {0x2F7D4F}) > 1000;
+    };
+    const bool ok = QTest::qWaitFor(shown, kTimeoutMs);
+    QFile::remove(QStringLiteral("sample-toolbar.png"));
+    QFile::copy(dir_.filePath(QStringLiteral("shot.png")), QStringLiteral("sample-toolbar.png"));
+    QVERIFY2(ok, "no toolbar icons or banner on the screen (sample-toolbar.png)");
 }
 
 QTEST_GUILESS_MAIN(ToolbarWindowTest)
