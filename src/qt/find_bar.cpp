@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -55,14 +56,23 @@ FindBar::FindBar(QWebEnginePage& page, QWidget* parent) : QWidget(parent), page_
     connect(previous, &QToolButton::clicked, this, [this] { Find(true); });
     connect(matchCase_, &QCheckBox::toggled, this, [this] { Find(false); });
     connect(close, &QToolButton::clicked, this, &FindBar::Close);
-    // Esc and Shift+Enter belong to the bar only while it has the focus.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &FindBar::Close);
+    // Esc inside the bar closes it and nothing else: the bar takes the key before any shortcut
+    // of the window sees it.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     auto* back = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return), this);
     back->setContext(Qt::WidgetWithChildrenShortcut);
     connect(back, &QShortcut::activated, this, [this] { Find(true); });
     hide();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress) Close();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FindBar::Open() {

@@ -20,6 +20,9 @@ class FindBar : public QWidget {
     void Open();
     void Close();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void Find(bool backward);
     void ShowResult(int active, int matches);
