@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -94,13 +95,16 @@ void FormMain::SetToolbarSize(int width, int height) {
     ApplyToolbarSize();
 }
 
+// A toolbar thicker than the screen is cut by the window, as on Windows: its thickness stops at
+// the screen's size, so the window never grows to fit it.
 void FormMain::ApplyToolbarSize() {
+    const QSize screen = this->screen()->availableGeometry().size();
     panelToolbar_->setMinimumSize(0, 0);
     panelToolbar_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (dock_ == ToolbarDock::Top || dock_ == ToolbarDock::Bottom) {
-        panelToolbar_->setFixedHeight(std::min(toolbarSize_.height(), QWIDGETSIZE_MAX));
+        panelToolbar_->setFixedHeight(std::min(toolbarSize_.height(), screen.height()));
     } else {
-        panelToolbar_->setFixedWidth(std::min(toolbarSize_.width(), QWIDGETSIZE_MAX));
+        panelToolbar_->setFixedWidth(std::min(toolbarSize_.width(), screen.width()));
     }
 }
 

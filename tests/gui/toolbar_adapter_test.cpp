@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +48,7 @@ class ToolbarAdapterTest : public QObject {
     void bannerPictures_data();
     void bannerPictures();
     void docking();
+    void hugeToolbarStopsAtTheScreen();
     void shortcutsClickOnlyShownButtons();
 
   private:
@@ -130,6 +132,15 @@ void ToolbarAdapterTest::docking() {
                  form_->Browser().parentWidget()->height() - 1);
     QCOMPARE(form_->PanelToolbar().height(), 50);
     QCOMPARE(form_->PanelToolbar().width(), form_->Browser().parentWidget()->width());
+}
+
+// A toolbar far thicker than the screen must not stretch the window to fit it.
+void ToolbarAdapterTest::hugeToolbarStopsAtTheScreen() {
+    form_->show();
+    toolbar_->SetToolbarSize(100010, 100010);
+    const QSize screen = form_->screen()->availableGeometry().size();
+    QVERIFY(form_->PanelToolbar().height() <= screen.height());
+    QVERIFY(form_->minimumSizeHint().height() <= screen.height() + 100);
 }
 
 void ToolbarAdapterTest::shortcutsClickOnlyShownButtons() {
