@@ -58,7 +58,8 @@ const std::vector<std::string> kGoodLines = {
 bool InGoodStore(const std::string& storePath) {
     static const std::set<std::string> kStore = {"pages/start.htm", "pages/one.htm",
                                                  "pages/two.htm",   "blue.skn",
-                                                 "banners/top.gif", "banners/top.png"};
+                                                 "banners/top.gif", "banners/top.xyz",
+                                                 "banners/top.emf"};
     std::string key = storePath;
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
