@@ -10,6 +10,7 @@
 #include "content_scheme.h"
 #include "desktop_adapter.h"
 #include "find_bar.h"
+#include "flash_player.h"
 #include "form_main.h"
 #include "main_form.h"
 #include "navigation_events.h"
@@ -29,6 +30,7 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    InstallFlashPlayer(profile);
 }
 
 int RunReader(QApplication& app) {
