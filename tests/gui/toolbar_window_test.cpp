@@ -129,7 +129,7 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     reader.setProcessEnvironment(environment);
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {});
+    reader.start(publication, {"DEBUGMODE"});
     QVERIFY(reader.waitForStarted());
     const auto stop = qScopeGuard([&reader] {
         reader.terminate();
@@ -137,7 +137,7 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
     });
     QVERIFY(QTest::qWaitFor(
         [&] {
-            window_ = Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1$"})
+            window_ = Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1( |$)"})
                           .section(u'\n', 0, 0);
             return !window_.isEmpty();
         },
@@ -145,12 +145,17 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
     QVERIFY(WaitForLoads(1));
 
     // Page commands follow the page list; back follows the history.
+    // The diagnostics caption's newest segment names the page number and path.
     const struct {
         int button;
         const char* load;
-    } steps[] = {{2, "Folivra:pages/two.htm\tTwo"}, {2, "Folivra:three.htm\tThree"},
-                 {1, "Folivra:pages/two.htm\tTwo"}, {3, "Folivra:one.htm\tOne"},
-                 {4, "Folivra:pages/two.htm\tTwo"}, {5, "Folivra:one.htm\tOne"}};
+        const char* caption;
+    } steps[] = {{2, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
+                 {2, "Folivra:three.htm\tThree", "PaginaActual: 2 - PaginaWeb: three.htm"},
+                 {1, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
+                 {3, "Folivra:one.htm\tOne", "PaginaActual: 0 - PaginaWeb: one.htm"},
+                 {4, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
+                 {5, "Folivra:one.htm\tOne", "PaginaActual: 0 - PaginaWeb: one.htm"}};
     int loads = 1;
     for (const auto& step : steps) {
         Click(step.button);
@@ -159,6 +164,15 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString last = QString::fromUtf8(file.readAll()).trimmed().section(u'\n', -1);
         QCOMPARE(last, "ok\t" + QString::fromUtf8(step.load));
+        const QString segment = QString::fromUtf8(step.caption) + " - PaginaTemporal:";
+        QString caption;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         caption = Run("xdotool", {"getwindowname", window_});
+                         return caption.endsWith(segment);
+                     },
+                     kTimeoutMs),
+                 qPrintable(caption));
     }
 
     // Text size: the first step asks for level 1, one below the normal size, so the 100-pixel
