@@ -101,7 +101,9 @@ wait "$runner" || status=$?
 [ -z "$(leftovers)" ] || fail "run left files behind after a terminate signal: $(leftovers)"
 
 # The folder of a run killed outright goes with the next run.
-mkdir -m 700 "$XDG_RUNTIME_DIR/folivra/run-999999999-abcdef"
+mkdir -m 700 "$XDG_RUNTIME_DIR/folivra/run-abcdef"
+touch "$XDG_RUNTIME_DIR/folivra/run-abcdef/Fresh Book"
+touch -d '2 minutes ago' "$XDG_RUNTIME_DIR/folivra/run-abcdef"
 "$PACK" run "$SCRATCH/Fresh Book" --reader "$STUB" >/dev/null || true
 [ -z "$(leftovers)" ] || fail "a left-over folder stayed: $(leftovers)"
 

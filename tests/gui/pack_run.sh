@@ -22,7 +22,7 @@ export XDG_RUNTIME_DIR=$SCRATCH/runtime FOLIVRA_REGISTRY=$SCRATCH/registry.sqlit
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp -r "$SAMPLE" "$SCRATCH/guide"
 TITLE=$(sed -n 's/^TITLE=//p' "$SCRATCH/guide/folivra.settings")
-publications() { find "$XDG_RUNTIME_DIR" -type f; }
+publications() { find "$XDG_RUNTIME_DIR" -type f -name guide; }
 
 # wait_for SECONDS COMMAND...: true as soon as the command succeeds.
 wait_for() {

@@ -8,9 +8,9 @@
 // publication run as a child that is waited for.
 namespace folivra::pack {
 
-// A new folder of its own inside the user's private temporary folder, removed with everything in
-// it when the object ends. Folders that earlier runs could not remove (they were killed outright)
-// are removed when a new one is made.
+// This process's own folder inside the user's private temporary folder, removed with everything
+// in it when the object ends. One that a run killed outright could not remove is cleared by the
+// next reader or run, as the reader's own folders are.
 class PreviewFolder {
   public:
     PreviewFolder();

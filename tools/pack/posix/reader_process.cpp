@@ -18,32 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kPrefix = "run-";
-
-// "run-<pid>-XXXXXX": the folder of a run whose process no longer exists is left over.
-bool IsLeftOver(const std::string& name) {
-    if (!name.starts_with(kPrefix)) return false;
-    const std::size_t dash = name.find('-', kPrefix.size());
-    if (dash == std::string::npos) return false;
-    const std::string digits = name.substr(kPrefix.size(), dash - kPrefix.size());
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
-        digits.size() > 9) {
-        return false;
-    }
-    const auto pid = static_cast<pid_t>(std::stol(digits));
-    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-void RemoveLeftOvers(const fs::path& temp) {
-    std::error_code ignored;
-    for (const auto& item : fs::directory_iterator(temp, ignored)) {
-        if (item.is_directory(ignored) && !item.is_symlink(ignored) &&
-            IsLeftOver(item.path().filename().string())) {
-            fs::remove_all(item.path(), ignored);
-        }
-    }
-}
-
 volatile sig_atomic_t child = 0;
 
 void PassOn(int signal) {
@@ -96,16 +70,9 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-PreviewFolder::PreviewFolder() {
-    const fs::path temp = platform::PrivateTempFolder();
-    RemoveLeftOvers(temp);
-    std::string pattern =
-        (temp / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        throw Error("cannot make a folder in " + temp.string() + ": " + std::strerror(errno));
-    }
-    path_ = pattern;
-}
+// The process's own folder inside the private temporary folder: no other process writes there,
+// and when a run is killed outright the next reader or run clears what it left.
+PreviewFolder::PreviewFolder() : path_(platform::PrivateTempFolder()) {}
 
 PreviewFolder::~PreviewFolder() {
     std::error_code ignored;
