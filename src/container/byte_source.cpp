@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "code_page.h"
 #include "error.h"
 #include "messages.h"
 
@@ -17,7 +18,7 @@ void ByteSource::ReadAt(std::uint64_t offset, std::uint64_t n, char* target) {
 
 FileSource::FileSource(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path file(path);
+    const std::filesystem::path file = FileSystemPath(path);
     // A folder opens as a stream on some systems but holds no bytes; treat it as unreadable.
     if (std::filesystem::is_regular_file(file, ec)) {
         file_.open(file, std::ios::binary);

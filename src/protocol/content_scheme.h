@@ -40,13 +40,14 @@ std::string RunningExecutablePath();
 void SetRunningExecutablePath(std::string path);  // "" restores the real path
 
 // "TEMP", "CURRENT", "WINDOWS", "SYSTEM" (case-sensitive): a folder path ending in the platform's
-// separator, letter case kept. "TEMP" is the user's private temporary folder:
-// $XDG_RUNTIME_DIR/folivra when that variable names a folder, else ${TMPDIR:-/tmp}/folivra-<uid>;
-// it is created with mode 0700 when missing and checked on every call (a real folder, not a
-// link, owned by the user, closed to group and others); when it cannot be created or fails the
-// check, Error is thrown, so nothing is ever written to a folder other users control.
-// "CURRENT" is the current folder. "WINDOWS", "SYSTEM" and any other name give "" (there is no
-// such folder on this platform). See docs/platform.md.
+// separator; any other name gives "". Defined by the platform's file (docs/platform.md):
+// - Linux: letter case kept. "TEMP" is the user's private temporary folder:
+//   $XDG_RUNTIME_DIR/folivra when that variable names a folder, else ${TMPDIR:-/tmp}/folivra-<uid>;
+//   it is created with mode 0700 when missing and checked on every call (a real folder, not a
+//   link, owned by the user, closed to group and others); when it cannot be created or fails the
+//   check, Error is thrown, so nothing is ever written to a folder other users control.
+//   "CURRENT" is the current folder; "WINDOWS" and "SYSTEM" give "" (no such folder).
+// - Windows: the system's folder calls, lowered (A to Z only) and ending in "".
 std::string SpecialFolder(const std::string& name);
 
 }  // namespace folivra

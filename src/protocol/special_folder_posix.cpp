@@ -1,14 +1,16 @@
+// The special folders on POSIX systems.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <vector>
+#include <system_error>
 
+#include "content_scheme.h"
 #include "error.h"
-#include "platform_folders.h"
 
 namespace folivra::platform {
 
@@ -44,6 +46,18 @@ std::string TempFolderPath() {
     return shared + "/folivra-" + std::to_string(geteuid());
 }
 
+// A path that names a folder ends in "/"; the empty text stays empty.
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.string();
+}
+
 [[noreturn]] void Unsafe(const std::string& path, const std::string& reason) {
     throw Error("The temporary folder " + path + " cannot be used: " + reason + ".");
 }
@@ -61,19 +75,7 @@ void CheckPrivate(const std::string& path) {
     }
 }
 
-}  // namespace
-
-std::string ExecutablePath() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
-        if (buffer.size() >= (1u << 20)) return {};
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
+// The user's private temporary folder, created when missing and checked before every use.
 std::string PrivateTempFolder() {
     const std::string path = TempFolderPath();
     if (mkdir(path.c_str(), S_IRWXU) != 0 && errno != EEXIST) Unsafe(path, std::strerror(errno));
@@ -81,4 +83,18 @@ std::string PrivateTempFolder() {
     return path;
 }
 
+}  // namespace
 }  // namespace folivra::platform
+
+namespace folivra {
+
+// Letter case is kept: on a case-sensitive file system a lowered path names another folder.
+// "WINDOWS" and "SYSTEM" have no counterpart here and give "", as does any other name; nothing in
+// the reader asks for them.
+std::string SpecialFolder(const std::string& name) {
+    if (name == "TEMP") return platform::WithSeparator(platform::PrivateTempFolder());
+    if (name == "CURRENT") return platform::WithSeparator(platform::CurrentFolder());
+    return {};
+}
+
+}  // namespace folivra

@@ -227,16 +227,4 @@ bool KeyExists(RegistryHive hive, std::string_view key) {
            BindBlob(select.get(), 2, *path) && sqlite3_step(select.get()) == SQLITE_ROW;
 }
 
-std::string StringData(std::string_view text) {
-    std::string data(text);
-    data += '\0';
-    return data;
-}
-
-std::string NumberData(std::uint32_t number) {
-    std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((number >> (8 * i)) & 0xFFu);
-    return data;
-}
-
 }  // namespace folivra::registry_store

@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
+#include "scratch_registry.h"
 #include "test_container.h"
 
 namespace folivra::testing {
 
 inline constexpr const char* kPublicationId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
-// Each test gets its own folder holding the publication, the registry store and the private
-// temporary folder, and a fresh content scheme module whose host records into the shared log.
+// Each test gets its own folder holding the publication and the private temporary folder, a
+// scratch registry, and a fresh content scheme module whose host records into the shared log.
 class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -27,9 +29,9 @@ class ReaderTest : public ::testing::Test {
     void PublishBytes(const std::string& bytes);
 
     std::string ExePath() const { return (dir_ / "Course.exe").string(); }
-    // The private temporary folder the reader is expected to use, with its trailing "/".
-    std::string TempFolder() const { return (dir_ / "runtime" / "folivra").string() + "/"; }
-    // Every file under the test folder apart from the publication and the registry store.
+    // The private temporary folder the reader is expected to use, with its trailing separator.
+    const std::string& TempFolder() const { return tempFolder_; }
+    // Every file under the test folder apart from the publication.
     std::vector<std::string> StrayFiles() const;
     const std::filesystem::path& Dir() const { return dir_; }
 
@@ -37,6 +39,8 @@ class ReaderTest : public ::testing::Test {
 
   private:
     std::filesystem::path dir_;
+    std::string tempFolder_;
+    std::optional<ScratchRegistry> registry_;
     FakeSchemeHost schemeHost_{fake_.log};
 };
 
