@@ -1,12 +1,11 @@
 // The code-page conversions on systems with iconv.
-#include "code_page.h"
-
 #include <iconv.h>
 
 #include <bit>
 #include <cerrno>
 #include <string>
 
+#include "code_page.h"
 #include "error.h"
 #include "messages.h"
 

@@ -64,7 +64,8 @@ int Length(std::size_t size) {
 std::wstring ToWide(UINT codePage, DWORD flags, std::string_view text, bool& valid) {
     valid = true;
     if (text.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, flags, text.data(), Length(text.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(codePage, flags, text.data(), Length(text.size()), nullptr, 0);
     if (n <= 0) {
         valid = false;
         return {};
@@ -117,7 +118,8 @@ std::string Utf8ToAnsi(std::string_view utf8, std::string_view codePage) {
     const CodePage page = Lookup(codePage);
     bool valid = false;
     bool unmappable = false;
-    std::string bytes = FromWide(page, ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, valid), unmappable);
+    std::string bytes =
+        FromWide(page, ToWide(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, valid), unmappable);
     if (valid && !unmappable) return bytes;
     // Name the first character that spoils the text, as the other platforms do.
     for (std::size_t at = 0; at < utf8.size();) {

@@ -7,11 +7,13 @@
 // OnDataAvailable until E_PENDING and then waits for the next notification; Wine's URL monikers
 // send none after the first, so every Read that leaves bytes behind reports data again, and a
 // page of any size arrives whole.
-// protocol.h comes first: the system headers make S_OK, S_FALSE and E_PENDING macros of their own.
-// TProtocol's codes have the system's values.
-#include "protocol.h"
+
+// protocol.h comes before the system headers, which make S_OK, S_FALSE and E_PENDING macros of
+// their own. TProtocol's codes have the system's values.
 #include "url_moniker_scheme_host.h"
-//
+
+#include "protocol.h"
+// The system's headers.
 #include <objbase.h>
 #include <urlmon.h>
 

@@ -24,11 +24,11 @@ constexpr RegistryHive kCurrentUser = RegistryHive::HKEY_CURRENT_USER;
 }  // namespace folivra::registry_store
 
 // From here on the hives' names are the system's.
-#include "registry_store_win32.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "registry_store_win32.h"
 
 namespace folivra::registry_store {
 namespace {
@@ -54,9 +54,10 @@ struct Place {
 // "\\" inside) or holds a zero byte, which the registry would read as another key.
 std::optional<std::string> KeyPath(std::string_view key) {
     std::string path = RemoveBackslash(key);
-    if (path.find('\0') != std::string::npos) return std::nullopt;  // the registry's names end there
-    if (!path.empty() && (path.front() == '\\' || path.back() == '\\' ||
-                          path.find("\\\\") != std::string::npos)) {
+    // The registry's names end at a zero byte.
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    if (!path.empty() &&
+        (path.front() == '\\' || path.back() == '\\' || path.find("\\\\") != std::string::npos)) {
         return std::nullopt;
     }
     return path;

@@ -1,11 +1,10 @@
 // The Windows store of a scratch registry: every key the store opens is moved under a fresh key
 // of the user's own, HKEY_CURRENT_USER\Software\Folivra tests\<n>, one sub-key per place the
 // store looks (the machine's 32-bit view, the machine's own view, the user).
-#include "scratch_registry.h"
-
 #include <random>
 
 #include "registry_store_win32.h"
+#include "scratch_registry.h"
 
 namespace folivra::testing {
 namespace {
@@ -19,8 +18,8 @@ std::string PlaceName(HKEY root, REGSAM access) {
 
 ScratchRegistry::ScratchRegistry() {
     where_ = "Software\\Folivra tests\\" + std::to_string(std::random_device{}());
-    registry_store::SetKeyOpener([root = where_](HKEY hive, const std::string& path,
-                                                 REGSAM access, bool create, HKEY* key) {
+    registry_store::SetKeyOpener([root = where_](HKEY hive, const std::string& path, REGSAM access,
+                                                 bool create, HKEY* key) {
         std::string moved = root + "\\" + PlaceName(hive, access);
         if (!path.empty()) moved += "\\" + path;
         return registry_store::OpenKeyWithSystem(

@@ -7,7 +7,7 @@
 #include "content_scheme.h"
 #include "test_container.h"
 #include "url_moniker_scheme_host.h"
-//
+// The system's headers.
 #include <objbase.h>
 #include <urlmon.h>
 
@@ -17,7 +17,7 @@ namespace {
 using testing::ScratchDir;
 
 struct Fetched {
-    HRESULT bind = E_FAIL;  // what binding the moniker returned
+    HRESULT bind = E_FAIL;    // what binding the moniker returned
     HRESULT result = E_FAIL;  // what the binding ended with
     std::string bytes;
 };
@@ -114,12 +114,12 @@ class UrlMonikerTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         ResetProtocolModule();
-        SetRunningExecutablePath(dir_.Write(
-            "book.exe", testing::ContainerOf({{"index.htm", kPage},
-                                              {"empty.htm", ""},
-                                              {"Pages\\Big.htm", kBigPage},
-                                              {"a%20b.htm", "escaped"}})
-                            .Bytes()));
+        SetRunningExecutablePath(
+            dir_.Write("book.exe", testing::ContainerOf({{"index.htm", kPage},
+                                                         {"empty.htm", ""},
+                                                         {"Pages\\Big.htm", kBigPage},
+                                                         {"a%20b.htm", "escaped"}})
+                                       .Bytes()));
         host_ = new UrlMonikerSchemeHost;
         ProtocolModule().SchemeHost = host_;
         RegisterContentScheme();

@@ -6,8 +6,8 @@
 
 #include "error.h"
 #include "registry.h"
-#include "settings_document.h"
 #include "scratch_registry.h"
+#include "settings_document.h"
 
 namespace folivra {
 namespace {

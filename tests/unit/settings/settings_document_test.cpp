@@ -100,7 +100,6 @@ TEST(ExtractPageList, TakesTheSectionWithItsQuirks) {
 
 class LoadTest : public ::testing::Test {
   protected:
-
     // A publication whose store holds the given files.
     std::string WritePublication(const std::vector<std::pair<std::string, std::string>>& files) {
         const std::filesystem::path reader = folder_ / "reader";
