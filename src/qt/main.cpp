@@ -10,6 +10,7 @@
 #include "desktop_adapter.h"
 #include "form_main.h"
 #include "main_form.h"
+#include "navigation_events.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -44,6 +45,7 @@ int RunReader(QApplication& app) {
     TestReport report(form->Browser());
 
     TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     mainForm.Create();
     mainForm.Show();
     frame.show();
