@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content_scheme.h"
+#include "environment.h"
 #include "protocol.h"
 #include "test_container.h"
 
@@ -112,7 +113,7 @@ class PrepareFlashPageTest : public ::testing::Test {
     void SetUp() override {
         ResetProtocolModule();
         fs::create_directory(dir_.Path() / "runtime");
-        setenv("XDG_RUNTIME_DIR", (dir_.Path() / "runtime").c_str(), 1);
+        temp_ = testing::UseTempFolderIn(dir_.Path() / "runtime");
         const std::string exe = dir_.Write(
             "Book.exe",
             testing::ContainerOf({
@@ -135,7 +136,7 @@ class PrepareFlashPageTest : public ::testing::Test {
         SetRunningExecutablePath("");
     }
 
-    std::string Temp() const { return (dir_.Path() / "runtime" / "folivra").string() + "/"; }
+    const std::string& Temp() const { return temp_; }
     std::vector<std::string> TempFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Temp())) {
@@ -149,6 +150,7 @@ class PrepareFlashPageTest : public ::testing::Test {
     }
 
     ScratchDir dir_{"folivra-flash-test"};
+    std::string temp_;
     RecordingBrowser browser_;
 };
 
