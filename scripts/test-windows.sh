@@ -12,7 +12,7 @@ build=${1:-$root/build-windows}
 # every time. It belongs to this build's prefix only and ends with this script.
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may already serve this prefix
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 echo "== Windows build (MinGW-w64), tests under Wine"
