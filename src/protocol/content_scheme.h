@@ -51,7 +51,7 @@ void SetRunningExecutablePath(std::string path);  // "" restores the real path
 //   link, owned by the user, closed to group and others); when it cannot be created or fails the
 //   check, Error is thrown, so nothing is ever written to a folder other users control.
 //   "CURRENT" is the current folder; "WINDOWS" and "SYSTEM" give "" (no such folder).
-// - Windows: the system's folder calls, lowered (A to Z only) and ending in "".
+// - Windows: the system's folder calls, lowered (A to Z only) and ending in "\".
 std::string SpecialFolder(const std::string& name);
 
 }  // namespace folivra

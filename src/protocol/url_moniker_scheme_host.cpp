@@ -85,7 +85,7 @@ class ContentProtocol final : public IInternetProtocol {
                                     DWORD, HANDLE_PTR) override {
         if (url == nullptr) return E_POINTER;
         if (sink) sink->AddRef();
-        if (sink_) sink_->Release();
+        ReleaseSink();
         sink_ = sink;
         return Guarded([&] {
             SinkAdapter adapter(sink);
@@ -97,7 +97,8 @@ class ContentProtocol final : public IInternetProtocol {
         std::uint32_t read = 0;
         const HResult result = protocol_.Read(buffer, count, read);
         if (bytesRead) *bytesRead = read;
-        if (result == E_PENDING && sink_) {
+        // Only progress is reported again, so a client that reads nothing is not called forever.
+        if (result == E_PENDING && read > 0 && sink_) {
             const auto done = static_cast<ULONG>(protocol_.BytesRead());
             const auto size = static_cast<ULONG>(protocol_.DataSize());
             sink_->ReportData(BSCF_INTERMEDIATEDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE, done,
@@ -106,8 +107,15 @@ class ContentProtocol final : public IInternetProtocol {
         return static_cast<HRESULT>(result);
     }
     HRESULT STDMETHODCALLTYPE Continue(PROTOCOLDATA*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Abort(HRESULT, DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Terminate(DWORD) override { return S_OK; }
+    // The sink holds this object: letting go of it when the request ends breaks the cycle.
+    HRESULT STDMETHODCALLTYPE Abort(HRESULT, DWORD) override {
+        ReleaseSink();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Terminate(DWORD) override {
+        ReleaseSink();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Suspend() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Resume() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return S_OK; }
@@ -115,8 +123,11 @@ class ContentProtocol final : public IInternetProtocol {
     HRESULT STDMETHODCALLTYPE UnlockRequest() override { return S_OK; }
 
   private:
-    ~ContentProtocol() {
+    ~ContentProtocol() { ReleaseSink(); }
+
+    void ReleaseSink() {
         if (sink_) sink_->Release();
+        sink_ = nullptr;
     }
 
     IInternetProtocolSink* sink_ = nullptr;
