@@ -63,8 +63,10 @@ std::optional<std::string> KeyPath(std::string_view key) {
     return path;
 }
 
+// Windows kept a virtual copy of HKEY_LOCAL_MACHINE\Software only.
+constexpr std::string_view kSoftware = "software\\";
+
 bool StartsWithSoftware(const std::string& path) {
-    constexpr std::string_view kSoftware = "software\\";
     return path.size() > kSoftware.size() &&
            LowerAscii(std::string_view(path).substr(0, kSoftware.size())) == kSoftware;
 }
@@ -73,7 +75,8 @@ std::vector<Place> PlacesOf(RegistryHive hive, const std::string& path) {
     if (hive == kCurrentUser) return {{HKEY_CURRENT_USER, path, 0}};
     std::vector<Place> places{{HKEY_LOCAL_MACHINE, path, KEY_WOW64_32KEY}};
     if (StartsWithSoftware(path)) {
-        places.push_back({HKEY_CURRENT_USER, kVirtualStorePrefix + path.substr(9), 0});
+        places.push_back(
+            {HKEY_CURRENT_USER, kVirtualStorePrefix + path.substr(kSoftware.size()), 0});
     }
     return places;
 }
