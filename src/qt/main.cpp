@@ -2,19 +2,25 @@
 #include <QApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <exception>
 
 #include "browser_adapter.h"
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "find_bar.h"
+#include "flash_player.h"
 #include "form_main.h"
+#include "local_files.h"
 #include "main_form.h"
 #include "navigation_events.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
 #include "test_report.h"
+#include "toolbar_adapter.h"
+#include "toolbar_shortcuts.h"
 
 namespace folivra {
 namespace {
@@ -25,6 +31,8 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    KeepPagesFromLocalFiles(profile);
+    InstallFlashPlayer(profile);
 }
 
 int RunReader(QApplication& app) {
@@ -39,12 +47,21 @@ int RunReader(QApplication& app) {
     frame.SetClient(*form);
     frame.SetCaption("Folivra 3.0");
     frame.SetThemeIndex(0);
-    BrowserAdapter browser(form->Browser());
+    auto* findBar = new FindBar(*form->Browser().page());
+    form->AddBelowPage(*findBar);
+    BrowserAdapter browser(form->Browser(), [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
     TestReport report(form->Browser());
 
-    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    TForm_Main* handlers = nullptr;
+    ToolbarAdapter toolbar(
+        *form, [&handlers](int button) { handlers->OnButtonClick(button); },
+        [&handlers] { handlers->OnBannerClick(); });
+    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar});
+    handlers = &mainForm;
+    InstallToolbarShortcuts(frame, toolbar,
+                            [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     mainForm.Create();
     mainForm.Show();

@@ -39,6 +39,8 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     void SetOuterWidth(int width) override;
     void SetOuterHeight(int height) override;
     void Repaint() override;
+    void Close() override { close(); }
+    void SetBusy(bool busy) override;
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int width);
@@ -65,6 +67,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     unsigned icons_ = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
     int borderWidth_ = 4;
     bool maximized_ = false;
+    bool busy_ = false;
     QRect restoreBounds_;
     // Resizing by hand, where the window system will not resize the window for us.
     Qt::Edges resizeEdges_;

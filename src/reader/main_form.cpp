@@ -92,7 +92,7 @@ void TForm_Main::FormCreate() {
     platform_.desktop.SetApplicationTitle(caption);
 
     ApplyWindowSettings();
-    BuildToolbarAndBanners();
+    SetupToolbarAndBanners();
     if (IsTrue(Setting("ONCLOSEESC"))) RegisterEscHotKey();
     if (IsTrue(Setting("SECURITYMOUSE"))) InstallMouseHook();
     SetTextSelectionOption(IsTrue(Setting("SECURITYCUT")));
@@ -112,9 +112,8 @@ void TForm_Main::FormShow() {
     }
 }
 
-// The toolbar, the banner, the Esc hot key and the protection options are not built yet: their
-// start-up steps keep their place in the order above and do nothing.
-void TForm_Main::BuildToolbarAndBanners() {}
+// The Esc hot key and the protection options are not built yet: their start-up steps keep their
+// place in the order above and do nothing.
 void TForm_Main::RegisterEscHotKey() {}
 void TForm_Main::InstallMouseHook() {}
 void TForm_Main::SetTextSelectionOption(bool /*selectionDisabled*/) {}

@@ -15,6 +15,12 @@ namespace folivra::testing {
 
 inline constexpr const char* kPublicationId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
+// Toolbar and banner settings that start-up accepts: a hidden toolbar of twelve hidden buttons
+// (command 0), black, 60 x 60 at the top, and a hidden banner.
+std::string HiddenToolbarSettings();
+// The calls that building that toolbar makes, from the busy window to its end.
+std::vector<std::string> HiddenToolbarCalls();
+
 // Each test gets its own folder holding the publication and the private temporary folder, a
 // scratch registry, and a fresh content scheme module whose host records into the shared log.
 class ReaderTest : public ::testing::Test {
@@ -29,8 +35,9 @@ class ReaderTest : public ::testing::Test {
     void PublishBytes(const std::string& bytes);
 
     std::string ExePath() const { return (dir_ / "Course.exe").string(); }
-    // The private temporary folder the reader is expected to use, with its trailing separator.
-    const std::string& TempFolder() const { return tempFolder_; }
+    // The folder the reader is expected to use, with its trailing separator: on Linux this
+    // process's folder inside the private temporary folder (checked to lie in the test's own).
+    std::string TempFolder() const;
     // Every file under the test folder apart from the publication.
     std::vector<std::string> StrayFiles() const;
     const std::filesystem::path& Dir() const { return dir_; }
