@@ -25,3 +25,19 @@ if ((${#missing[@]})); then
   # With recommended packages: the web engine wants Mesa's software GL drivers under Xvfb.
   $sudo apt-get install -y "${missing[@]}"
 fi
+
+# The Windows build: the MinGW-w64 cross compiler and Wine, which runs its tests. Without
+# recommended packages, which would bring Wine's 32-bit half, fonts and desktop integration.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
+missing=()
+for package in "${windows_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -137,6 +137,7 @@ inline std::string CannotEncode(std::string_view character, std::string_view cod
            std::string(codePage);
 }
 inline constexpr std::string_view kInvalidUtf8 = "The text is not valid UTF-8";
+inline constexpr std::string_view kTextTooLong = "The text is too long to convert";
 inline std::string UnknownCodePage(std::string_view codePage) {
     return "Unknown code page " + std::string(codePage);
 }

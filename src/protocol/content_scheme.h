@@ -44,15 +44,16 @@ std::string RunningExecutablePath();
 void SetRunningExecutablePath(std::string path);  // "" restores the real path
 
 // "TEMP", "CURRENT", "WINDOWS", "SYSTEM" (case-sensitive): a folder path ending in the platform's
-// separator, letter case kept. "TEMP" is this process's own folder inside the user's private
-// temporary folder ($XDG_RUNTIME_DIR/folivra when that variable names the user's own private
-// folder, else ${TMPDIR:-/tmp}/folivra-<uid>), so two readers never write the same file. When
-// that folder cannot be used (another user owns it, it is open to others, it is a link or a
-// file), a fresh private folder beside it is used instead, so no one can stop a publication from
-// opening. Folders of readers that have ended are cleared at a later start. Error is thrown only
-// when no private folder can be made at all. "CURRENT" is the current folder. "WINDOWS",
-// "SYSTEM" and any other name give "" (there is no such folder on this platform). See
-// docs/platform.md.
+// separator; any other name gives "". Defined by the platform's file (docs/platform.md):
+// - Linux: letter case kept. "TEMP" is this process's own folder inside the user's private
+//   temporary folder ($XDG_RUNTIME_DIR/folivra when that variable names the user's own private
+//   folder, else ${TMPDIR:-/tmp}/folivra-<uid>), so two readers never write the same file. When
+//   that folder cannot be used (another user owns it, it is open to others, it is a link or a
+//   file), a fresh private folder beside it is used instead, so no one can stop a publication from
+//   opening. Folders of readers that have ended are cleared at a later start. Error is thrown only
+//   when no private folder can be made at all. "CURRENT" is the current folder; "WINDOWS" and
+//   "SYSTEM" give "" (no such folder).
+// - Windows: the system's folder calls, lowered (A to Z only) and ending in "\".
 std::string SpecialFolder(const std::string& name);
 
 }  // namespace folivra

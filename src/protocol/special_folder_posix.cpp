@@ -1,3 +1,4 @@
+// The special folders on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,10 +12,11 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "error.h"
-#include "platform_folders.h"
+#include "content_scheme.h"
 
 namespace folivra::platform {
 
@@ -133,17 +135,6 @@ TempFolderState& TempState() {
 
 }  // namespace
 
-std::string ExecutablePath() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
-        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
-        if (buffer.size() >= (1u << 20)) return {};
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 // Made once per process (again if the environment names another folder, or the folder was
 // removed meanwhile).
 std::string PrivateTempFolder() {
@@ -159,3 +150,31 @@ std::string PrivateTempFolder() {
 }
 
 }  // namespace folivra::platform
+
+namespace folivra {
+namespace {
+
+// A path that names a folder ends in "/"; the empty text stays empty.
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.string();
+}
+
+}  // namespace
+
+// Letter case is kept: on a case-sensitive file system a lowered path names another folder.
+// "WINDOWS" and "SYSTEM" have no counterpart here and give "", as does any other name; nothing in
+// the reader asks for them.
+std::string SpecialFolder(const std::string& name) {
+    if (name == "TEMP") return WithSeparator(platform::PrivateTempFolder());
+    if (name == "CURRENT") return WithSeparator(CurrentFolder());
+    return {};
+}
+
+}  // namespace folivra

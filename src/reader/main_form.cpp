@@ -20,12 +20,6 @@ std::string PrintFooter() {
     return footer;
 }
 
-// The platform's temporary folder always ends with the separator, so a file name can follow.
-std::string WithTrailingSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 bool EndsAboveFullStop(const std::string& message) {
     return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
 }
@@ -39,7 +33,9 @@ std::string ReaderUserAgent() {
 }
 
 std::string DefaultApplicationTitle(const std::string& exePath) {
-    std::string name = std::filesystem::path(exePath).filename().string();
+    // The file name is cut from the 8-bit text itself: the file system library would re-encode it.
+    constexpr bool kBackslashSeparates = std::filesystem::path::preferred_separator == '\\';
+    std::string name = exePath.substr(exePath.find_last_of(kBackslashSeparates ? "\\/" : "/") + 1);
     name = name.substr(0, name.find('.'));
     if (name.empty()) return name;
     return name.front() + LowerAscii(std::string_view(name).substr(1));
@@ -71,7 +67,7 @@ void TForm_Main::ShowException(const std::string& message) {
 
 void TForm_Main::FormCreate() {
     RegisterContentScheme();
-    tempFolder_ = WithTrailingSeparator(SpecialFolder("TEMP"));
+    tempFolder_ = SpecialFolder("TEMP");  // ends with the separator
     const std::string exePath = ProtocolModule().ExePath;
 
     TContainerTrailer trailer;

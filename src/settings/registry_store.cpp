@@ -80,7 +80,7 @@ Database OpenStore(bool create) {
     int flags = SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    const int result = sqlite3_open_v2(file.string().c_str(), &raw, flags, nullptr);
     Database db(raw);
     if (result != SQLITE_OK) return nullptr;
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
@@ -225,18 +225,6 @@ bool KeyExists(RegistryHive hive, std::string_view key) {
         Prepare(db.get(), "SELECT 1 FROM registry_keys WHERE hive = ?1 AND path = ?2");
     return select && sqlite3_bind_int64(select.get(), 1, HiveNumber(hive)) == SQLITE_OK &&
            BindBlob(select.get(), 2, *path) && sqlite3_step(select.get()) == SQLITE_ROW;
-}
-
-std::string StringData(std::string_view text) {
-    std::string data(text);
-    data += '\0';
-    return data;
-}
-
-std::string NumberData(std::uint32_t number) {
-    std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((number >> (8 * i)) & 0xFFu);
-    return data;
 }
 
 }  // namespace folivra::registry_store

@@ -8,8 +8,11 @@
 
 #include "registry.h"
 
-// The registry store behind RegWriteString and RegReadString: one SQLite database file holding
-// keys and typed values under their hive. Key paths are opaque texts: never part of a file path,
+// The registry store behind RegWriteString and RegReadString. On Windows it is the system
+// registry (registry_store_win32.cpp, which says where values of HKEY_LOCAL_MACHINE go); elsewhere
+// it is the store below (registry_store.cpp).
+//
+// Elsewhere: one SQLite database file holding keys and typed values under their hive. Key paths are opaque texts: never part of a file path,
 // only ever bound as SQL parameters. As in the system registry, key and value names compare
 // without regard to ASCII case, a key path with or without a trailing "\" names the same key,
 // and creating a key creates its parents. Every call opens the file, works in one transaction
@@ -29,7 +32,7 @@ struct Value {
     std::string data;  // the stored bytes
 };
 
-// The store file: the file named by FOLIVRA_REGISTRY when that is set and not empty, otherwise
+// The store file (SQLite store only): the file named by FOLIVRA_REGISTRY when that is set and not empty, otherwise
 // folivra/registry.sqlite3 in the user's data folder ($XDG_DATA_HOME, or ~/.local/share).
 // Empty when neither the variable nor a home folder is known.
 std::filesystem::path StorePath();

@@ -39,8 +39,17 @@ TEST(CodePage, UnmappableTextFollowsTheDirectionsRule) {
     EXPECT_FALSE(CanEncode("\xE4\xB8\xAD"));
     // Lossy from UTF-16, one "?" per character, surrogate pairs included.
     EXPECT_EQ(Utf16ToAnsi(u"a\u4E2D\U0001F600b"), "a??b");
-    // Undefined code page bytes become U+FFFD.
+    // Undefined code page bytes become U+FFFD, and the control characters of their numbers
+    // cannot be written (Windows itself would map the one onto the other).
     EXPECT_EQ(AnsiToUtf8("a\x81z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(AnsiToUtf16("\x8D\x9D"), u"\uFFFD\uFFFD");
+    EXPECT_FALSE(CanEncode("\xC2\x81"));
+    EXPECT_EQ(Utf16ToAnsi(u"a\u0090b"), "a?b");
+    // No best fit: a letter the code page lacks is not swapped for a similar one.
+    EXPECT_EQ(Utf16ToAnsi(u"\u0101"), "?");
+    // The code page's other names.
+    EXPECT_EQ(AnsiToUtf8("\x80", "CP1252"), "\xE2\x82\xAC");
+    EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC", "windows-1252"), "\x80");
     EXPECT_EQ(ErrorMessage([] { AnsiToUtf8("a", "NO-SUCH-PAGE"); }),
               "Unknown code page NO-SUCH-PAGE");
 }

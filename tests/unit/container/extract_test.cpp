@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "container_fixture.h"
 
 namespace folivra {
@@ -60,6 +62,23 @@ TEST(ExtractEntry, EntryStartsBehindTheSizesOfAllLinesBeforeIt) {
     MemoryStream out;
     ASSERT_TRUE(ExtractEntry(path, "d", out));
     EXPECT_EQ(out.Bytes(), "last");
+}
+
+// The program's path is 8-bit text as the system's own 8-bit calls give it (on Windows, in the
+// ANSI code page: 0x80 is the euro sign), and the file is opened by that same name.
+TEST(ExtractEntry, OpensAProgramWhoseNameHasCodePageLetters) {
+    ScratchDir dir;
+    const std::string path = (dir.Path() / "x").string();
+    const std::string named = path.substr(0, path.size() - 1) + "\x80uro \xC9tude.exe";
+    std::FILE* file = std::fopen(named.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string bytes = testing::ContainerOf({{"index.htm", "home"}}).Bytes();
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    ASSERT_EQ(std::fclose(file), 0);
+
+    MemoryStream out;
+    EXPECT_TRUE(ExtractEntry(named, "index.htm", out));
+    EXPECT_EQ(out.Bytes(), "home");
 }
 
 TEST(ExtractEntry, AppendsAtThePositionEachTime) {

@@ -48,7 +48,7 @@ TEST_F(ContentSchemeTest, WithoutASchemeHostRegistrationOnlySetsExePath) {
 TEST_F(ContentSchemeTest, RunningExecutablePathNamesThisProgramUnlessReplaced) {
     const std::filesystem::path real = RunningExecutablePath();
     EXPECT_TRUE(real.is_absolute());
-    EXPECT_EQ(real.filename(), "folivra_protocol_tests");
+    EXPECT_EQ(real.stem(), "folivra_protocol_tests");
     EXPECT_TRUE(std::filesystem::is_regular_file(real));
 
     SetRunningExecutablePath("/elsewhere/book");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content_scheme.h"
+#include "environment.h"
 #include "protocol.h"
 #include "test_container.h"
 
@@ -112,7 +113,7 @@ class PrepareFlashPageTest : public ::testing::Test {
     void SetUp() override {
         ResetProtocolModule();
         fs::create_directory(dir_.Path() / "runtime");
-        setenv("XDG_RUNTIME_DIR", (dir_.Path() / "runtime").c_str(), 1);
+        temp_ = testing::UseTempFolderIn(dir_.Path() / "runtime");
         const std::string exe = dir_.Write(
             "Book.exe",
             testing::ContainerOf({
@@ -135,10 +136,11 @@ class PrepareFlashPageTest : public ::testing::Test {
         SetRunningExecutablePath("");
     }
 
-    // This process's own folder inside the test's private temporary folder.
+    // The folder SpecialFolder("TEMP") gives, inside the test's private temporary folder (on
+    // Linux this process's own folder in it).
     std::string Temp() const {
         const std::string folder = SpecialFolder("TEMP");
-        EXPECT_EQ(folder.rfind((dir_.Path() / "runtime" / "folivra").string() + "/run-", 0), 0u);
+        EXPECT_EQ(folder.rfind(temp_, 0), 0u);
         return folder;
     }
     std::vector<std::string> TempFiles() const {
@@ -154,6 +156,7 @@ class PrepareFlashPageTest : public ::testing::Test {
     }
 
     ScratchDir dir_{"folivra-flash-test"};
+    std::string temp_;
     RecordingBrowser browser_;
 };
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "content_scheme.h"
+#include "environment.h"
 
 namespace folivra::testing {
 namespace fs = std::filesystem;
@@ -15,14 +16,14 @@ void ReaderTest::SetUp() {
         dir_ = fs::temp_directory_path() / ("folivra-reader-test-" + std::to_string(random()));
     } while (!fs::create_directory(dir_));
     fs::create_directory(dir_ / "runtime");
-    // The reader's temporary folder is created inside the session's runtime folder.
-    setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
-    setenv("FOLIVRA_REGISTRY", (dir_ / "registry.sqlite3").c_str(), 1);
+    tempFolder_ = UseTempFolderIn(dir_ / "runtime");
+    registry_.emplace();
     ResetProtocolModule();
     ProtocolModule().SchemeHost = &schemeHost_;
 }
 
 void ReaderTest::TearDown() {
+    registry_.reset();
     ResetProtocolModule();
     SetRunningExecutablePath("");
     std::error_code ignored;
@@ -49,7 +50,6 @@ std::vector<std::string> ReaderTest::StrayFiles() const {
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
         const fs::path& path = entry.path();
         if (entry.is_directory() || path == ExePath()) continue;
-        if (path.filename().string().rfind("registry.sqlite3", 0) == 0) continue;
         stray.push_back(path.lexically_relative(dir_).string());
     }
     return stray;
@@ -57,7 +57,7 @@ std::vector<std::string> ReaderTest::StrayFiles() const {
 
 std::string ReaderTest::TempFolder() const {
     const std::string folder = SpecialFolder("TEMP");
-    EXPECT_EQ(folder.rfind((dir_ / "runtime" / "folivra").string() + "/run-", 0), 0u) << folder;
+    EXPECT_EQ(folder.rfind(tempFolder_, 0), 0u) << folder;
     return folder;
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
+#include "scratch_registry.h"
 #include "test_container.h"
 
 namespace folivra::testing {
@@ -19,8 +21,8 @@ std::string HiddenToolbarSettings();
 // The calls that building that toolbar makes, from the busy window to its end.
 std::vector<std::string> HiddenToolbarCalls();
 
-// Each test gets its own folder holding the publication, the registry store and the private
-// temporary folder, and a fresh content scheme module whose host records into the shared log.
+// Each test gets its own folder holding the publication and the private temporary folder, a
+// scratch registry, and a fresh content scheme module whose host records into the shared log.
 class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -33,10 +35,10 @@ class ReaderTest : public ::testing::Test {
     void PublishBytes(const std::string& bytes);
 
     std::string ExePath() const { return (dir_ / "Course.exe").string(); }
-    // This process's folder inside the private temporary folder, which the reader is expected
-    // to use, with its trailing "/" (checked to lie in the test's own private folder).
+    // The folder the reader is expected to use, with its trailing separator: on Linux this
+    // process's folder inside the private temporary folder (checked to lie in the test's own).
     std::string TempFolder() const;
-    // Every file under the test folder apart from the publication and the registry store.
+    // Every file under the test folder apart from the publication.
     std::vector<std::string> StrayFiles() const;
     const std::filesystem::path& Dir() const { return dir_; }
 
@@ -44,6 +46,8 @@ class ReaderTest : public ::testing::Test {
 
   private:
     std::filesystem::path dir_;
+    std::string tempFolder_;
+    std::optional<ScratchRegistry> registry_;
     FakeSchemeHost schemeHost_{fake_.log};
 };
 

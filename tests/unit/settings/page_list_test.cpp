@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "error.h"
 #include "registry.h"
+#include "scratch_registry.h"
 #include "settings_document.h"
-#include "temporary_store.h"
 
 namespace folivra {
 namespace {
@@ -50,8 +52,9 @@ TEST(PagePath, LowersAndRemovesDirAndSchemeOnce) {
     }
 }
 
-class ChooseStartPageTest : public testing_support::TemporaryStore {
+class ChooseStartPageTest : public ::testing::Test {
   protected:
+    std::optional<testing::ScratchRegistry> registry_{std::in_place};
     const std::string key_ = PublicationKey("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
     const std::vector<std::string> pages_ = {
         "Pages\\Cover.htm|0|0", "pages/intro.htm|1|0", "PAGES\\INTRO.HTM|7|0",
@@ -82,7 +85,7 @@ TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
     for (const Case& c : cases) {
         SettingsDocument withSwitch(
             {"STARTPAGE=Pages\\Start.HTM", "ONSTARTLASTPAGE=" + std::string(c.onStartLastPage)});
-        RemoveStore();
+        registry_.emplace();  // nothing stored
         if (!c.lastPage.empty()) {
             ASSERT_TRUE(
                 RegWriteString(key_, "LastPage", std::string(c.lastPage), HKEY_LOCAL_MACHINE));

@@ -1,13 +1,13 @@
 #include "settings_document.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "code_page.h"
 #include "error.h"
+#include "test_container.h"
 #include "writer.h"
 
 namespace folivra {
@@ -94,20 +94,12 @@ TEST(ExtractPageList, TakesTheSectionWithItsQuirks) {
         {{}, {}},
     };
     for (const auto& [lines, pages] : cases) {
-        EXPECT_EQ(ExtractPageList(lines), pages) << testing::PrintToString(lines);
+        EXPECT_EQ(ExtractPageList(lines), pages) << ::testing::PrintToString(lines);
     }
 }
 
 class LoadTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "folivra-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // A publication whose store holds the given files.
     std::string WritePublication(const std::vector<std::pair<std::string, std::string>>& files) {
         const std::filesystem::path reader = folder_ / "reader";
@@ -126,7 +118,8 @@ class LoadTest : public ::testing::Test {
     }
 
     static constexpr std::string_view kId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
-    std::filesystem::path folder_;
+    testing::ScratchDir scratch_{"folivra-settings"};
+    const std::filesystem::path& folder_ = scratch_.Path();
 };
 
 TEST_F(LoadTest, ReadsTheEntryStoredUnderThePublicationId) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The process environment as tests change it; one implementation per platform, chosen in CMake.
+namespace folivra::testing {
+
+// Sets the variable, or removes it when value is nullopt.
+void SetEnv(const char* name, const std::optional<std::string>& value);
+
+// Points the platform's temporary folder (SpecialFolder("TEMP")) into dir, which exists, and
+// returns the path SpecialFolder("TEMP") then gives.
+std::string UseTempFolderIn(const std::filesystem::path& dir);
+
+}  // namespace folivra::testing

@@ -1,0 +1,24 @@
+#include <stdlib.h>
+
+#include "environment.h"
+
+namespace folivra::testing {
+
+// The C run time passes the change on to the process environment that the system calls read.
+void SetEnv(const char* name, const std::optional<std::string>& value) {
+    _putenv_s(name, value ? value->c_str() : "");
+}
+
+// The temporary folder is the one TMP names, lowered and with its "\".
+std::string UseTempFolderIn(const std::filesystem::path& dir) {
+    std::string folder = dir.string();
+    SetEnv("TMP", folder);
+    SetEnv("TEMP", folder);
+    if (folder.back() != '\\') folder += '\\';
+    for (char& c : folder) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folder;
+}
+
+}  // namespace folivra::testing
