@@ -1,7 +1,9 @@
 #include "browser_adapter.h"
 
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "protection.h"
 #include "url_mapping.h"
 #include "zoom_levels.h"
 
@@ -18,6 +20,10 @@ void BrowserAdapter::Navigate(const std::string& url) {
 
 std::int32_t BrowserAdapter::TextZoomLevel() {
     return hasDocument_ ? LevelForZoomFactor(view_.zoomFactor()) : 0;
+}
+
+void BrowserAdapter::SetSelectionDisabled(bool disabled) {
+    SetSelectionBlocked(*view_.page(), disabled);
 }
 
 }  // namespace folivra

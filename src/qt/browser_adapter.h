@@ -19,6 +19,7 @@ class BrowserAdapter : public QObject, public IBrowser {
     bool HasDocument() const override { return hasDocument_; }
     std::int32_t TextZoomLevel() override;
     void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
+    void SetSelectionDisabled(bool disabled) override;
 
     // Kept for printing, in the publication's code page.
     const std::string& PrintFooter() const { return printFooter_; }

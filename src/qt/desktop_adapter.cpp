@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "exit_password_prompt.h"
 #include "qt_text.h"
 
 namespace folivra {
@@ -28,6 +29,24 @@ void DesktopAdapter::MessageBox(const std::string& text, const std::string& capt
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// A new prompt for every question, gone before the answer is compared.
+std::optional<std::string> DesktopAdapter::AskExitPassword() {
+    ExitPasswordPrompt prompt(owner_);
+    return ToAnsiExactly(prompt.Exec());
+}
+
+void DesktopAdapter::RegisterEscHotKey() {
+    if (escape_ == nullptr) {
+        escape_ = std::make_unique<EscapeKey>([this] {
+            if (hotKey_) hotKey_();
+        });
+    }
+}
+
+void DesktopAdapter::InstallRightButtonFilter() {
+    if (rightButton_ == nullptr) rightButton_ = std::make_unique<RightButtonFilter>();
 }
 
 }  // namespace folivra

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "browser_adapter.h"
+#include "close_routing.h"
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
@@ -44,10 +45,17 @@ int RunReader(QApplication& app) {
     TestReport report(form->Browser());
 
     TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    desktop.SetHotKeyHandler([&mainForm] { mainForm.WMHotKey(); });
+    CloseRouting closing(frame, mainForm);
     mainForm.Create();
-    mainForm.Show();
-    frame.show();
-    const int status = app.exec();
+    // Esc in an error box or in the start message may close the window before it is on the
+    // screen; the application then ends at once.
+    if (!mainForm.Closed()) mainForm.Show();
+    int status = 0;
+    if (!mainForm.Closed()) {
+        frame.show();
+        status = app.exec();
+    }
     ProtocolModule().SchemeHost = nullptr;
     return status;
 }

@@ -38,6 +38,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     void SetOuterWidth(int width) override;
     void SetOuterHeight(int height) override;
     void Repaint() override;
+    void Close() override { close(); }
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int width);

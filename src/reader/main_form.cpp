@@ -116,11 +116,8 @@ void TForm_Main::FormShow() {
     }
 }
 
-// The toolbar, the banner, the Esc hot key and the protection options are not built yet: their
-// start-up steps keep their place in the order above and do nothing.
+// The toolbar and the banner are not built yet: their start-up step keeps its place in the order
+// above and does nothing.
 void TForm_Main::BuildToolbarAndBanners() {}
-void TForm_Main::RegisterEscHotKey() {}
-void TForm_Main::InstallMouseHook() {}
-void TForm_Main::SetTextSelectionOption(bool /*selectionDisabled*/) {}
 
 }  // namespace folivra

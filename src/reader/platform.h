@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The small interfaces through which the reader window's behaviour reaches the platform. Every
@@ -23,6 +24,8 @@ class IBrowser {
     virtual std::int32_t TextZoomLevel() = 0;
     // Footer printed at the bottom of each page when the publication is printed.
     virtual void SetPrintFooter(const std::string& text) = 0;
+    // Whether the reader may select text in the pages and frames loaded from now on.
+    virtual void SetSelectionDisabled(bool disabled) = 0;
 };
 
 // The main window itself.
@@ -34,6 +37,8 @@ class IMainWindow {
     virtual void SetOuterWidth(int width) = 0;
     virtual void SetOuterHeight(int height) = 0;
     virtual void Repaint() = 0;
+    // Asks the window to close in the ordinary way, through its close query.
+    virtual void Close() = 0;
 };
 
 // The skinned frame and its theme link.
@@ -60,7 +65,8 @@ class ISkinFrame {
     virtual void SetThemeFile(const std::string& path) = 0;
 };
 
-// The desktop: message boxes and the application object.
+// The desktop: message boxes, the application object, the exit password prompt, the Esc key and
+// the right mouse button.
 class IDesktop {
   public:
     virtual ~IDesktop() = default;
@@ -69,6 +75,15 @@ class IDesktop {
                             std::uint32_t flags) = 0;
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual std::string ApplicationTitle() const = 0;
+    // Shows a new, empty, modal exit password prompt and, once it has closed (however it
+    // closed), returns the typed text in the code page; nothing when the text holds a character
+    // that the code page cannot hold. The prompt is gone when this returns.
+    virtual std::optional<std::string> AskExitPassword() = 0;
+    // From now on Esc, pressed while one of the reader's windows is active, is the main window's
+    // hot-key message instead of a key for that window.
+    virtual void RegisterEscHotKey() = 0;
+    // From now on no window of the reader sees the right mouse button pressed or released.
+    virtual void InstallRightButtonFilter() = 0;
 };
 
 // Everything the reader window reaches, handed to it at construction.

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ class FakeBrowser : public IBrowser {
     void SetPrintFooter(const std::string& text) override {
         log_.push_back("SetPrintFooter " + text);
     }
+    void SetSelectionDisabled(bool disabled) override {
+        log_.push_back(std::string("SetSelectionDisabled ") + (disabled ? "true" : "false"));
+    }
 
     bool hasDocument = false;
     std::int32_t zoomLevel = 0;
@@ -68,6 +73,13 @@ class FakeWindow : public IMainWindow {
         log_.push_back("SetOuterHeight " + std::to_string(height));
     }
     void Repaint() override { log_.push_back("Repaint"); }
+    // The real window answers with its close query; onClose plays that part when set.
+    void Close() override {
+        log_.push_back("Close");
+        if (onClose) onClose();
+    }
+
+    std::function<void()> onClose;
 
   private:
     CallLog& log_;
@@ -121,12 +133,25 @@ class FakeDesktop : public IDesktop {
     void MessageBox(const std::string& text, const std::string& caption,
                     std::uint32_t flags) override {
         log_.push_back("MessageBox [" + caption + "] " + std::to_string(flags) + " [" + text + "]");
+        if (onMessageBox) onMessageBox();
     }
     void SetApplicationTitle(const std::string& title) override {
         log_.push_back("SetApplicationTitle [" + title + "]");
         title_ = title;
     }
     std::string ApplicationTitle() const override { return title_; }
+    // Answers with typedPassword; onPrompt runs while the prompt is open.
+    std::optional<std::string> AskExitPassword() override {
+        log_.push_back("AskExitPassword");
+        if (onPrompt) onPrompt();
+        return typedPassword;
+    }
+    void RegisterEscHotKey() override { log_.push_back("RegisterEscHotKey"); }
+    void InstallRightButtonFilter() override { log_.push_back("InstallRightButtonFilter"); }
+
+    std::optional<std::string> typedPassword = "";
+    std::function<void()> onPrompt;
+    std::function<void()> onMessageBox;  // runs while a message box is open
 
   private:
     CallLog& log_;

@@ -32,15 +32,16 @@ std::string Expand(std::string line, const std::string& exe, const std::string& 
     return line;
 }
 
-// The calls between the application title (step 12) and the navigation (step 19).
+// The calls between the application title (step 12) and the text-selection option (step 17).
 CallLog WindowSettingCalls(const CallLog& log) {
     auto from = std::find_if(log.begin(), log.end(), [](const std::string& call) {
         return call.rfind("SetApplicationTitle", 0) == 0;
     });
     EXPECT_NE(from, log.end());
     if (from != log.end()) ++from;
-    auto to = std::find_if(from, log.end(),
-                           [](const std::string& call) { return call.rfind("Navigate", 0) == 0; });
+    auto to = std::find_if(from, log.end(), [](const std::string& call) {
+        return call.rfind("SetSelectionDisabled", 0) == 0;
+    });
     return CallLog(from, to);
 }
 
@@ -85,6 +86,7 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
         "SetThemeIndex -1",
         "SetThemeFile " + TempFolder() + "blue.skn holding [skin bytes]",
         "Repaint",
+        "SetSelectionDisabled false",
         "Navigate Folivra:index.htm",
     };
     EXPECT_EQ(fake_.log, expected);
