@@ -64,7 +64,10 @@ QWidget* ExitPasswordPrompt::BuildClient() {
     prompt->setGeometry(8, 8, 297, 26);
     prompt->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     prompt->setWordWrap(true);
-    Label("TeLabel6", QStringLiteral("Password:"), *panel)->setGeometry(16, 91, 50, 13);
+    // Sized to its text, so that a font standing in for Tahoma never cuts it short.
+    QLabel* label = Label("TeLabel6", QStringLiteral("Password:"), *panel);
+    label->move(16, 91);
+    label->adjustSize();
     password_ = new QLineEdit(panel);
     password_->setObjectName(QStringLiteral("ePassword"));
     password_->setEchoMode(QLineEdit::Password);
