@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "memory_stream.h"
@@ -25,6 +26,9 @@ struct ProtocolModuleState {
     std::string TempFolder;
     std::string PreparedPageName;
     std::optional<MemoryStream> PreparedPage;
+    // File names of the movies the Flash page preparation wrote to TempFolder: the only files on
+    // disk that the content scheme serves.
+    std::set<std::string, std::less<>> PreparedMovies;
 };
 ProtocolModuleState& ProtocolModule();
 void ResetProtocolModule();  // back to the state at program start (tests, program exit)

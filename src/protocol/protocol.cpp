@@ -1,6 +1,8 @@
 #include "protocol.h"
 
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,7 +12,6 @@
 #include "extract.h"
 
 namespace folivra {
-
 namespace {
 
 inline constexpr std::uint32_t kFullyAvailable =
@@ -25,30 +26,44 @@ std::string RequestPath(std::u16string_view url) {
     return Utf16ToAnsi(url);
 }
 
-// A request under the prepared page's URL ("Folivra:" + TempFolder + name) resolves from the root
-// of the store, so the page's relative references still reach the store.
-std::string WithoutTempFolder(std::string path, const std::string& tempFolder) {
-    if (tempFolder.empty()) return path;
-    const std::size_t at = path.find(tempFolder);
-    if (at != std::string::npos) path.erase(0, at + tempFolder.size());
-    return path;
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The prepared page is served once, to the first request for its name; later requests go to
-// the store.
-std::string Response(const std::string& path) {
+}  // namespace
+
+ContentRequest ContentRequestFromPath(std::string path) {
+    const std::string& tempFolder = ProtocolModule().TempFolder;
+    ContentRequest request;
+    const std::size_t at = tempFolder.empty() ? std::string::npos : path.find(tempFolder);
+    if (at != std::string::npos) {
+        path.erase(0, at + tempFolder.size());
+        request.underTempFolder = true;
+    }
+    request.path = std::move(path);
+    return request;
+}
+
+// The prepared page goes to the first request for its name only. A movie that the preparation
+// wrote is served from its file, and only under the temporary folder; nothing else on disk is
+// ever served. Everything else comes from the store (a missing entry is an empty response).
+std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) {
     ProtocolModuleState& module = ProtocolModule();
-    if (module.PreparedPage && path == module.PreparedPageName) {
+    if (use == PreparedPageUse::Take && module.PreparedPage &&
+        request.path == module.PreparedPageName) {
         std::string page = module.PreparedPage->TakeBytes();
         module.PreparedPage.reset();
         return page;
     }
+    if (request.underTempFolder && module.PreparedMovies.contains(request.path)) {
+        return ReadWholeFile(module.TempFolder + request.path);
+    }
     MemoryStream entry;
-    ExtractEntry(module.ExePath, path, entry);  // a missing entry is an empty response
+    ExtractEntry(module.ExePath, request.path, entry);
     return entry.TakeBytes();
 }
-
-}  // namespace
 
 // When the container reader fails while serving (the publication cannot be opened, a broken
 // index, a truncated store), nothing escapes into the engine: the request gets an empty response,
@@ -62,8 +77,7 @@ HResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
     std::string failure;
     std::string response;
     try {
-        const std::string path = WithoutTempFolder(RequestPath(url), ProtocolModule().TempFolder);
-        response = Response(path);
+        response = ContentResponse(ContentRequestFromPath(RequestPath(url)), PreparedPageUse::Take);
         if (response.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             throw std::length_error("response larger than 2 GiB");
         }

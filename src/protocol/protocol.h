@@ -23,6 +23,23 @@ inline constexpr std::uint32_t BSCF_FIRSTDATANOTIFICATION = 0x01;
 inline constexpr std::uint32_t BSCF_LASTDATANOTIFICATION = 0x04;
 inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
 
+// What a content URL asks for: the text after its first ":", and, when the temporary folder
+// occurs in it, only the text after that folder's first occurrence. A page under the prepared
+// page's URL ("Folivra:" + TempFolder + name) thereby resolves its references from the root of the
+// store.
+struct ContentRequest {
+    std::string path;
+    bool underTempFolder = false;
+};
+ContentRequest ContentRequestFromPath(std::string path);
+
+// Whether a request may be answered with the prepared page, which it then takes. A page read
+// again for its source never is: the page on screen has been served already, so a prepared page
+// still held is another one.
+enum class PreparedPageUse { Take, Ignore };
+// The bytes the content scheme answers a request with. Container errors propagate.
+std::string ContentResponse(const ContentRequest& request, PreparedPageUse use);
+
 // Receives what one request reports, in order: ReportData, then ReportResult.
 class IProtocolSink {
   public:

@@ -3,6 +3,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "navigation_events.h"
 #include "protection.h"
 #include "url_mapping.h"
 #include "zoom_levels.h"
@@ -16,6 +17,10 @@ BrowserAdapter::BrowserAdapter(QWebEngineView& view) : view_(view) {
 
 void BrowserAdapter::Navigate(const std::string& url) {
     view_.load(EngineUrlFromText(url));
+}
+
+std::string BrowserAdapter::LocationURL() const {
+    return hasDocument_ ? NavigationEvents::CoreUrl(view_.url()) : std::string();
 }
 
 std::int32_t BrowserAdapter::TextZoomLevel() {

@@ -17,6 +17,10 @@ class BrowserAdapter : public QObject, public IBrowser {
 
     void Navigate(const std::string& url) override;
     bool HasDocument() const override { return hasDocument_; }
+    // The document on screen, "" before the first one.
+    std::string LocationURL() const override;
+    // A top-level document has been committed.
+    void SetHasDocument() { hasDocument_ = true; }
     std::int32_t TextZoomLevel() override;
     void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
     void SetSelectionDisabled(bool disabled) override;

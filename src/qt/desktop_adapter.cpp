@@ -1,5 +1,6 @@
 #include "desktop_adapter.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "exit_password_prompt.h"
@@ -29,6 +30,11 @@ void DesktopAdapter::MessageBox(const std::string& text, const std::string& capt
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+std::string DesktopAdapter::CommandLineArgument(int n) const {
+    const QStringList arguments = QCoreApplication::arguments();
+    return n >= 1 && n < arguments.size() ? ToAnsi(arguments.at(n)) : std::string();
 }
 
 // A new prompt for every question, gone before the answer is compared.

@@ -8,6 +8,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "navigation_events.h"
+
 namespace folivra {
 namespace {
 
@@ -60,11 +62,15 @@ FormMain::FormMain(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent
     BuildBanner(*pBrowser);
     browser_ = new QWebEngineView(pBrowser);
     browser_->setObjectName(QStringLiteral("Browser"));
-    browser_->setPage(new QWebEnginePage(&profile, browser_));
+    browser_->setPage(new ReaderPage(&profile, browser_));
     column->addWidget(panelToolbar_);
     column->addWidget(banner_);
     column->addWidget(browser_, 1);
     resize(kDesignWidth, kDesignHeight);
+}
+
+ReaderPage& FormMain::Page() const {
+    return *static_cast<ReaderPage*>(browser_->page());
 }
 
 void FormMain::BuildToolbar(QWidget& pBrowser) {

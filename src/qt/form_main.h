@@ -11,6 +11,8 @@ class QWebEngineView;
 
 namespace folivra {
 
+class ReaderPage;
+
 // The client area of the reader window with its components as designed: pBrowser filling it,
 // PanelToolbar with Boton1 to Boton12 and the hidden pBanner with iBanner at the top, and the
 // web view Browser below. Every component carries its name as objectName.
@@ -25,6 +27,7 @@ class FormMain : public QWidget {
     FormMain(QWebEngineProfile& profile, QWidget* parent = nullptr);
 
     QWebEngineView& Browser() const { return *browser_; }
+    ReaderPage& Page() const;
     QFrame& PanelToolbar() const { return *panelToolbar_; }
     QToolButton& Boton(int n) const { return *buttons_.at(static_cast<std::size_t>(n - 1)); }
     QFrame& Banner() const { return *banner_; }

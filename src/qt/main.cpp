@@ -11,6 +11,7 @@
 #include "desktop_adapter.h"
 #include "form_main.h"
 #include "main_form.h"
+#include "navigation_events.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -45,6 +46,7 @@ int RunReader(QApplication& app) {
     TestReport report(form->Browser());
 
     TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     desktop.SetHotKeyHandler([&mainForm] { mainForm.WMHotKey(); });
     CloseRouting closing(frame, mainForm);
     mainForm.Create();

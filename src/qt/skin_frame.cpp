@@ -99,6 +99,10 @@ void SkinFrame::SetCaption(const std::string& caption) {
     titleBar_->SetCaption(text);
 }
 
+std::string SkinFrame::Caption() const {
+    return ToAnsi(windowTitle());
+}
+
 // A window may be larger than one screen but not larger than the whole desktop: a settings
 // value like 100000 would otherwise have the window system allocate gigabytes for its surface.
 QSize SkinFrame::DesktopSize() const {

@@ -35,6 +35,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
 
     // IMainWindow
     void SetCaption(const std::string& caption) override;
+    std::string Caption() const override;
     void SetOuterWidth(int width) override;
     void SetOuterHeight(int height) override;
     void Repaint() override;

@@ -36,6 +36,13 @@ QString ContentUrlFromEngine(const QUrl& url, const QString& tempFolder) {
     return text;
 }
 
+QString CoreUrlText(const QUrl& url, const QString& tempFolder) {
+    if (!IsContentUrl(url)) return url.toString();
+    QString text = ContentUrlFromEngine(url, tempFolder);
+    if (url.hasFragment()) text += u'#' + url.fragment(QUrl::FullyDecoded);
+    return text;
+}
+
 QUrl EngineUrlFromText(const std::string& ansiUrl) {
     const QString text = FromAnsi(ansiUrl);
     if (!text.startsWith(kPrefix, Qt::CaseInsensitive)) {

@@ -17,6 +17,10 @@ inline constexpr const char* kEngineScheme = "folivra";
 // tempFolder is the folder of prepared pages: a path under it keeps its leading "/".
 QString ContentUrlFromEngine(const QUrl& url, const QString& tempFolder);
 
+// Any URL as the reader's core sees it: a content URL as a page writes it, with its fragment
+// ("Folivra:intro.htm#part2"); any other URL as the engine shows it ("about:blank").
+QString CoreUrlText(const QUrl& url, const QString& tempFolder);
+
 // The path or query of an engine URL with its percent escapes undone: UTF-8 as the engine writes
 // it, or single bytes of the code page when the escapes are not UTF-8.
 QString DecodeEscapes(const QString& encoded);

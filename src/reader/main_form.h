@@ -19,7 +19,7 @@ std::string DefaultApplicationTitle(const std::string& exePath);
 
 // The reader window's behaviour. Its public methods are the window's event handlers; the
 // platform calls them and never sees an exception.
-class TForm_Main {
+class TForm_Main : public IBrowserEvents {
   public:
     explicit TForm_Main(ReaderPlatform platform);
 
@@ -31,6 +31,17 @@ class TForm_Main {
     // The handlers themselves; they throw Error.
     void FormCreate();
     void FormShow();
+
+    // Navigation tracking: the browser's before-navigate, navigate-complete and
+    // document-complete events. They never throw: a failure inside one reaches the application's
+    // error display.
+    void BrowserBeforeNavigate2(BrowserDispatch dispatch, const std::string& url,
+                                bool& cancel) override;
+    void BrowserNavigateComplete2(BrowserDispatch dispatch, const std::string& url) override;
+    void BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) override;
+
+    // True when the program's first argument is exactly "DEBUGMODE".
+    bool DiagnosticsMode() const;
 
     // Every request to close the window, whatever its source (the frame's close button, the
     // system menu, Alt+F4, the window manager, the toolbar, Esc): runs the close query and, when

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "flash_page.h"
+
 // The small interfaces through which the reader window's behaviour reaches the platform. Every
 // text is 8-bit in the publication's code page; the platform converts at its side.
 namespace folivra {
@@ -13,13 +15,10 @@ inline constexpr std::uint32_t MB_OK = 0x00;
 inline constexpr std::uint32_t MB_ICONERROR = 0x10;
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 
-// The embedded web browser.
-class IBrowser {
+// The embedded web browser: navigation, the location of the document on screen and whether one
+// is there come from IPageBrowser.
+class IBrowser : public IPageBrowser {
   public:
-    virtual ~IBrowser() = default;
-    // Starts a navigation; the page arrives later through the content scheme.
-    virtual void Navigate(const std::string& url) = 0;
-    virtual bool HasDocument() const = 0;
     // The text zoom level of the current document (only asked when there is one).
     virtual std::int32_t TextZoomLevel() = 0;
     // Footer printed at the bottom of each page when the publication is printed.
@@ -33,6 +32,7 @@ class IMainWindow {
   public:
     virtual ~IMainWindow() = default;
     virtual void SetCaption(const std::string& caption) = 0;
+    virtual std::string Caption() const = 0;
     // Outer size, frame included; the width is set before the height.
     virtual void SetOuterWidth(int width) = 0;
     virtual void SetOuterHeight(int height) = 0;
@@ -75,6 +75,8 @@ class IDesktop {
                             std::uint32_t flags) = 0;
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual std::string ApplicationTitle() const = 0;
+    // Argument n of the command line (1 is the first after the program); "" beyond the last.
+    virtual std::string CommandLineArgument(int n) const = 0;
     // Shows a new, empty, modal exit password prompt and, once it has closed (however it
     // closed), returns the typed text in the code page; nothing when the text holds a character
     // that the code page cannot hold. The prompt is gone when this returns.
@@ -84,6 +86,23 @@ class IDesktop {
     virtual void RegisterEscHotKey() = 0;
     // From now on no window of the reader sees the right mouse button pressed or released.
     virtual void InstallRightButtonFilter() = 0;
+};
+
+// Which browser object raised a navigation event: the browser control itself (its top-level
+// document) or one of the frames inside the document.
+enum class BrowserDispatch { Browser, Frame };
+
+// The browser's navigation events as the reader window receives them; URLs as pages write them
+// ("Folivra:pages/a.htm"). Before-navigate comes for the top level and every frame and may cancel;
+// navigate-complete when a navigation's new document is being loaded; document-complete when a
+// document has finished loading.
+class IBrowserEvents {
+  public:
+    virtual ~IBrowserEvents() = default;
+    virtual void BrowserBeforeNavigate2(BrowserDispatch dispatch, const std::string& url,
+                                        bool& cancel) = 0;
+    virtual void BrowserNavigateComplete2(BrowserDispatch dispatch, const std::string& url) = 0;
+    virtual void BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) = 0;
 };
 
 // Everything the reader window reaches, handed to it at construction.

@@ -69,6 +69,8 @@ class ReaderWindowTest : public QObject {
     void showsThePublication();
     void registrationSwitchEndsAtOnce_data();
     void registrationSwitchEndsAtOnce();
+    void diagnosticsCaptionFollowsThePages_data();
+    void diagnosticsCaptionFollowsThePages();
 
   private:
     QTemporaryDir dir_;
@@ -214,6 +216,72 @@ void ReaderWindowTest::registrationSwitchEndsAtOnce() {
     QVERIFY(reader.waitForFinished(kTimeoutMs));
     QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
     QCOMPARE(reader.exitCode(), 0);
+}
+
+void ReaderWindowTest::diagnosticsCaptionFollowsThePages_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("DEBUGMODE") << QStringList{"DEBUGMODE"}
+                               << "Nav 1"
+                                  " - PaginaActual: 1 - PaginaWeb: a.htm - PaginaTemporal: "
+                                  " - PaginaActual: 2 - PaginaWeb: pages/b.htm - PaginaTemporal: "
+                                  " - PaginaActual: 3 - PaginaWeb: c.htm - PaginaTemporal: ";
+    QTest::newRow("no switch") << QStringList{} << "Nav 1";
+    QTest::newRow("switch in lower case") << QStringList{"debugmode"} << "Nav 1";
+}
+
+// Each page follows its link once it has loaded: a.htm to a page in a folder, that one to c.htm,
+// and c.htm to itself, which the reader refuses. The caption shows one segment per page shown.
+void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, caption);
+    const auto page = [](const char* title, const char* link) {
+        return std::string("<title>") + title + "</title><a id=next href=\"" + link +
+               "\">next</a><script>onload = () => setTimeout(() => "
+               "document.getElementById('next').click(), 100)</script>";
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString publication = dir_.filePath(tag + QStringLiteral("-nav"));
+    const QString report = dir_.filePath(tag + QStringLiteral("-nav.report"));
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    "TITLE=Nav\r\nVERSION=1\r\nSTARTPAGE=a.htm\r\nINTERFACESIZE=800x600\r\n"
+                    "INTERFACEBORDER=2\r\n##### PAGES #####\r\na.htm|1|\r\npages/b.htm|2|\r\n"
+                    "c.htm|3|\r\n##### END #####\r\n",
+                    {{"a.htm", page("A", "pages/b.htm")},
+                     {"pages/b.htm", page("B", "../c.htm")},
+                     {"c.htm", page("C", "c.htm")}});
+
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FOLIVRA_TEST_REPORT", report);
+    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(tag + QStringLiteral("-nav.db")));
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(publication, arguments);
+    QVERIFY(reader.waitForStarted());
+    const auto stop = qScopeGuard([&reader] {
+        reader.terminate();
+        if (!reader.waitForFinished(5000)) reader.kill();
+    });
+
+    // Three pages shown, then the refused link, which the engine ends as a failed load.
+    const QStringList expected = {"ok\tFolivra:a.htm\tA", "ok\tFolivra:pages/b.htm\tB",
+                                  "ok\tFolivra:c.htm\tC", "failed\tFolivra:c.htm\tC"};
+    const auto reported = [&report] {
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return reported().size() >= 4; }, kTimeoutMs),
+             qPrintable(reported().join(u'|')));
+    QCOMPARE(reported(), expected);
+
+    const QString window =
+        Run("xdotool", {"search", "--onlyvisible", "--name", "^Nav 1"}).section(u'\n', 0, 0);
+    QVERIFY(!window.isEmpty());
+    QCOMPARE(Run("xdotool", {"getwindowname", window}), caption.trimmed());
 }
 
 QTEST_GUILESS_MAIN(ReaderWindowTest)

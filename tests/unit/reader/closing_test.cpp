@@ -27,8 +27,8 @@ class ClosingTest : public ReaderTest {
   protected:
     // Publishes these settings (they win over the usual ones), creates the window and clears
     // the log, so that it holds what closing does.
-    TForm_Main& Open(const std::string& settings) {
-        Publish(settings + kWindow);
+    TForm_Main& Open(const std::string& settings, std::vector<StoreFile> files = {}) {
+        Publish(settings + kWindow, std::move(files));
         form_.emplace(fake_.Platform());
         form_->Create();
         EXPECT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
@@ -202,6 +202,41 @@ INSTANTIATE_TEST_SUITE_P(
                                    "pages/intro.htm"},
                       PositionCase{"StoredPageNotWanted", "", "Pages\\Intro.htm", "index.htm"}),
     [](const auto& info) { return info.param.name; });
+
+// The page path as the completed URL holds it; a Flash page shown through its prepared copy by
+// its own page path, never by the copy's.
+TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
+    for (const bool flash : {false, true}) {
+        TForm_Main& form = Open("", {{"lesson.htm", "<embed src=\"m.swf\">"}, {"m.swf", "FWS"}});
+        const std::string url = flash ? "Folivra:lesson.htm" : "Folivra:Pages/Intro.htm";
+        fake_.browser.locationUrl = url;
+        fake_.browser.hasDocument = true;
+        form.BrowserNavigateComplete2(BrowserDispatch::Browser, url);
+        const std::string shown = flash ? "Folivra:" + TempFolder() + "lesson.htm" : url;
+        fake_.browser.locationUrl = shown;
+        form.BrowserDocumentComplete(BrowserDispatch::Browser, shown);
+        ASSERT_EQ(form.CurrentPagePath(), flash ? TempFolder() + "lesson.htm" : "Pages/Intro.htm");
+
+        EXPECT_TRUE(form.CloseRequest());
+        EXPECT_EQ(StoredLastPage(), flash ? "lesson.htm" : "Pages/Intro.htm");
+    }
+}
+
+// Once the settings and the page list are gone, browser events and Esc change nothing.
+TEST_F(ClosingTest, EventsAfterTheCloseAreIgnored) {
+    TForm_Main& form = Open("ONCLOSEESC=true\r\n");
+    EXPECT_TRUE(form.CloseRequest());
+    fake_.log.clear();
+    bool cancel = false;
+    fake_.browser.locationUrl = "Folivra:index.htm";
+    form.BrowserBeforeNavigate2(BrowserDispatch::Browser, "Folivra:index.htm", cancel);
+    form.BrowserNavigateComplete2(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
+    form.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
+    form.WMHotKey();
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(form.CurrentPagePath(), "index.htm");
+    EXPECT_EQ(fake_.log, CallLog{});
+}
 
 TEST_F(ClosingTest, EachPublicationKeepsItsOwnPosition) {
     const std::string other = PublicationKey("0F4E2A10-2B1C-4D5E-8F60-718293A4B5C6");

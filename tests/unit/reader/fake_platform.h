@@ -41,6 +41,7 @@ class FakeBrowser : public IBrowser {
         if (failNavigate) throw std::runtime_error("navigation refused");
     }
     bool HasDocument() const override { return hasDocument; }
+    std::string LocationURL() const override { return locationUrl; }
     std::int32_t TextZoomLevel() override {
         log_.push_back("TextZoomLevel");
         return zoomLevel;
@@ -53,6 +54,7 @@ class FakeBrowser : public IBrowser {
     }
 
     bool hasDocument = false;
+    std::string locationUrl;
     std::int32_t zoomLevel = 0;
     bool failNavigate = false;
 
@@ -65,7 +67,9 @@ class FakeWindow : public IMainWindow {
     explicit FakeWindow(CallLog& log) : log_(log) {}
     void SetCaption(const std::string& caption) override {
         log_.push_back("SetCaption [" + caption + "]");
+        caption_ = caption;
     }
+    std::string Caption() const override { return caption_; }
     void SetOuterWidth(int width) override {
         log_.push_back("SetOuterWidth " + std::to_string(width));
     }
@@ -83,6 +87,7 @@ class FakeWindow : public IMainWindow {
 
   private:
     CallLog& log_;
+    std::string caption_;
 };
 
 // SetThemeFile records whether the file exists at that moment and what it holds.
@@ -140,6 +145,9 @@ class FakeDesktop : public IDesktop {
         title_ = title;
     }
     std::string ApplicationTitle() const override { return title_; }
+    std::string CommandLineArgument(int n) const override {
+        return n >= 1 && n <= static_cast<int>(arguments.size()) ? arguments[n - 1] : "";
+    }
     // Answers with typedPassword; onPrompt runs while the prompt is open.
     std::optional<std::string> AskExitPassword() override {
         log_.push_back("AskExitPassword");
@@ -149,6 +157,7 @@ class FakeDesktop : public IDesktop {
     void RegisterEscHotKey() override { log_.push_back("RegisterEscHotKey"); }
     void InstallRightButtonFilter() override { log_.push_back("InstallRightButtonFilter"); }
 
+    std::vector<std::string> arguments;
     std::optional<std::string> typedPassword = "";
     std::function<void()> onPrompt;
     std::function<void()> onMessageBox;  // runs while a message box is open

@@ -1,0 +1,73 @@
+#include "navigation_events.h"
+
+#include <QWebEngineLoadingInfo>
+
+#include "content_scheme.h"
+#include "qt_text.h"
+#include "url_mapping.h"
+
+namespace folivra {
+namespace {
+
+// The engine reports a load by the URL it ended on; a fragment plays no part in that.
+bool SameDocument(const QUrl& a, const QUrl& b) {
+    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
+}
+
+}  // namespace
+
+bool ReaderPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    return filter_ ? filter_(url, type, isMainFrame) : true;
+}
+
+NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events, CommitHook onCommit)
+    : page_(page), events_(events), onCommit_(std::move(onCommit)) {
+    page_.SetNavigationFilter([this](const QUrl& url, QWebEnginePage::NavigationType type,
+                                     bool isMainFrame) { return Request(url, type, isMainFrame); });
+    connect(&page_, &QWebEnginePage::urlChanged, this, &NavigationEvents::UrlChanged);
+    connect(&page_, &QWebEnginePage::loadingChanged, this, &NavigationEvents::LoadingChanged);
+}
+
+std::string NavigationEvents::CoreUrl(const QUrl& url) {
+    return ToAnsi(CoreUrlText(url, FromAnsi(ProtocolModule().TempFolder)));
+}
+
+bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType type,
+                               bool isMainFrame) {
+    if (type == QWebEnginePage::NavigationTypeRedirect) {
+        if (isMainFrame && !expected_.isEmpty()) expected_ = url;
+        return true;
+    }
+    bool cancel = false;
+    events_.BrowserBeforeNavigate2(isMainFrame ? BrowserDispatch::Browser : BrowserDispatch::Frame,
+                                   CoreUrl(url), cancel);
+    if (cancel) return false;
+    if (isMainFrame) {
+        expected_ = url;
+        committed_ = false;
+    }
+    return true;
+}
+
+void NavigationEvents::UrlChanged(const QUrl& url) {
+    if (expected_.isEmpty() || committed_ || !SameDocument(url, expected_)) return;
+    Commit(url);
+}
+
+void NavigationEvents::Commit(const QUrl& url) {
+    committed_ = true;
+    if (onCommit_) onCommit_();
+    events_.BrowserNavigateComplete2(BrowserDispatch::Browser, CoreUrl(url));
+}
+
+void NavigationEvents::LoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    if (expected_.isEmpty() || !SameDocument(info.url(), expected_)) return;
+    const QUrl url = info.url();
+    expected_.clear();
+    if (!committed_) Commit(url);
+    committed_ = false;
+    events_.BrowserDocumentComplete(BrowserDispatch::Browser, CoreUrl(page_.url()));
+}
+
+}  // namespace folivra

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <functional>
+#include <string>
+
+#include "platform.h"
+
+class QWebEngineLoadingInfo;
+
+namespace folivra {
+
+// The reader's page: every navigation request, of the top level and of each frame, is put to a
+// filter that may refuse it. A refused request never starts: nothing is fetched or shown.
+class ReaderPage : public QWebEnginePage {
+    Q_OBJECT
+  public:
+    using NavigationFilter =
+        std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
+
+    using QWebEnginePage::QWebEnginePage;
+    void SetNavigationFilter(NavigationFilter filter) { filter_ = std::move(filter); }
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+  private:
+    NavigationFilter filter_;
+};
+
+// Maps what the engine emits onto the reader's three navigation events:
+// - before-navigate: every navigation request of the top level or a frame (a redirect answered
+//   by the content scheme is the same navigation and asks nothing); the reader may cancel it;
+// - navigate-complete: the top-level document of an accepted navigation has been committed (its
+//   URL changed), or, when a load of the same URL changed none, just before its end;
+// - document-complete: the end of the load of that accepted top-level navigation, whether it
+//   succeeded, failed or was stopped.
+// A cancelled navigation produces neither; an in-page fragment link and a script's history
+// change produce none of the three. Frames produce before-navigate only: the engine does not
+// tell the page's owner when a frame's document commits or ends. See docs/platform.md.
+class NavigationEvents : public QObject {
+    Q_OBJECT
+  public:
+    // Called before each navigate-complete, so the browser counts as holding a document.
+    using CommitHook = std::function<void()>;
+
+    NavigationEvents(ReaderPage& page, IBrowserEvents& events, CommitHook onCommit = {});
+
+    // The text of a URL as the reader's core sees it (8-bit).
+    static std::string CoreUrl(const QUrl& url);
+
+  private:
+    bool Request(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    void UrlChanged(const QUrl& url);
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
+    void Commit(const QUrl& url);
+
+    ReaderPage& page_;
+    IBrowserEvents& events_;
+    CommitHook onCommit_;
+    QUrl expected_;  // the accepted top-level navigation whose load has not ended
+    bool committed_ = false;
+};
+
+}  // namespace folivra

@@ -1,0 +1,81 @@
+// Navigation tracking: the reader follows the browser through its before-navigate,
+// navigate-complete and document-complete events.
+#include <cstdio>
+#include <exception>
+
+#include "flash_page.h"
+#include "main_form.h"
+#include "page_list.h"
+#include "text_helpers.h"
+#include "value_conversion.h"
+
+namespace folivra {
+namespace {
+
+constexpr std::string_view kDiagnosticsSwitch = "DEBUGMODE";
+
+std::string DiagnosticsSegment(std::int32_t number, const std::string& path,
+                               const std::string& temporaryPath) {
+    return " - PaginaActual: " + std::to_string(number) + " - PaginaWeb: " + path +
+           " - PaginaTemporal: " + temporaryPath;
+}
+
+}  // namespace
+
+bool TForm_Main::DiagnosticsMode() const {
+    return platform_.desktop.CommandLineArgument(1) == kDiagnosticsSwitch;
+}
+
+// Only a navigation to a page at the top level of the publication can be cancelled: one whose
+// page path equals the file name of the document on screen, wherever that document lies.
+void TForm_Main::BrowserBeforeNavigate2(BrowserDispatch /*dispatch*/, const std::string& url,
+                                        bool& cancel) {
+    if (Closed()) return;  // the settings are gone
+    try {
+        const std::string target = PagePath(url, settings_);
+        const std::string onScreen = PagePath(platform_.browser.LocationURL(), settings_);
+        if (target == FileNamePart(onScreen)) cancel = true;
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+}
+
+// Only the first navigate-complete between two top-level document completions runs the Flash
+// check. A prepared copy of a Flash page (a page under the temporary folder) is never prepared
+// again, even when the engine completes the page that embeds the movie before the copy arrives:
+// its check is skipped and the temporary page path keeps the page that embeds the movie.
+void TForm_Main::BrowserNavigateComplete2(BrowserDispatch /*dispatch*/, const std::string& url) {
+    if (Closed()) return;
+    try {
+        if (!flashHandled_ && !IsUnderTempFolder(platform_.browser.LocationURL())) {
+            temporaryPagePath_ =
+                PrepareFlashPage(platform_.browser) ? PagePath(url, settings_) : std::string();
+        }
+        flashHandled_ = true;
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+}
+
+void TForm_Main::BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) {
+    if (dispatch != BrowserDispatch::Browser || Closed()) return;
+    try {
+        currentPagePath_ = FieldAt(url, ':', 2);
+        for (const std::string& line : pageList_) {
+            if (PagePath(FieldAt(line, '|', 1), settings_) == currentPagePath_) {
+                currentPageNumber_ = StrToInt(FieldAt(line, '|', 2));
+                break;
+            }
+        }
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+    flashHandled_ = false;
+    if (DiagnosticsMode()) {
+        platform_.window.SetCaption(
+            platform_.window.Caption() +
+            DiagnosticsSegment(currentPageNumber_, currentPagePath_, temporaryPagePath_));
+    }
+}
+
+}  // namespace folivra

@@ -1,0 +1,256 @@
+#include "flash_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content_scheme.h"
+#include "protocol.h"
+#include "test_container.h"
+
+namespace folivra {
+namespace {
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+struct ReferenceCase {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* reference;
+};
+
+class MovieReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(MovieReferenceTest, IsCutFromTheFirstLineWithBothMarkers) {
+    EXPECT_EQ(MovieReference(GetParam().lines), GetParam().reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MovieReferenceTest,
+    ::testing::Values(
+        ReferenceCase{
+            "DoubleQuotesRemoved", {"<embed src=\"media/intro.swf\">"}, "media/intro.swf"},
+        ReferenceCase{"UpperCaseMarkersKeepTheLinesCase",
+                      {"<EMBED SRC=\"Media/Intro.SWF\">"},
+                      "Media/Intro.SWF"},
+        ReferenceCase{"SingleQuotesStay", {"<embed src='a.swf'>"}, "'a.swf"},
+        ReferenceCase{"FirstSrcEvenOfAnEarlierElement",
+                      {"<img src=\"a.gif\"><embed src=\"m.swf\">"},
+                      "a.gif><embed src=m.swf"},
+        ReferenceCase{"BlankBeforeEqualsFindsNothing", {"<embed src = \"m.swf\">"}, ""},
+        ReferenceCase{"MarkersOnDifferentLines", {"<embed", "src=", "\"m.swf\">"}, ""},
+        ReferenceCase{"SwfBeforeSrc", {"m.swf <embed src=\"x\">"}, ""},
+        ReferenceCase{"FirstLineWithBothWins",
+                      {"<p>about m.swf</p>", "<embed src=\"one.swf\">", "<embed src=\"two.swf\">"},
+                      "one.swf"},
+        ReferenceCase{
+            "FullUrl", {"<embed src=\"http://example.org/a.swf\">"}, "http://example.org/a.swf"},
+        ReferenceCase{"NoMovie", {"<p>plain</p>"}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileNamePartTest, IsTheTextAfterTheLastSeparatorOrColon) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"media/intro.swf", "intro.swf"},
+        {"media\\intro.swf", "intro.swf"},
+        {"Folivra:Chapter2/Page.htm", "Page.htm"},
+        {"c:intro.swf", "intro.swf"},
+        {"intro.swf", "intro.swf"},
+        {"media/", ""},
+        {"", ""},
+    };
+    for (const auto& [text, name] : cases) EXPECT_EQ(FileNamePart(text), name) << text;
+}
+
+TEST(RewriteMovieLinesTest, ReplacesEveryOccurrenceOnlyInLinesThatNameAMovie) {
+    std::vector<std::string> lines = {
+        "<object><param name=\"movie\" value=\"m/a.swf\">",
+        "<embed src=\"m/a.swf\"> and m/a.swf again",
+        "<a href=\"m/a.swf.htm\">no extension on this line? it has .SWF</a>",
+        "<a href=\"m/a.swf-notes\">",
+        "m/a.swf is named here",
+        "<p>m/a plain</p>",
+    };
+    RewriteMovieLines(lines, "m/a.swf", "/t/a.swf");
+    EXPECT_EQ(lines[0], "<object><param name=\"movie\" value=\"/t/a.swf\">");
+    EXPECT_EQ(lines[1], "<embed src=\"/t/a.swf\"> and /t/a.swf again");
+    EXPECT_EQ(lines[2], "<a href=\"/t/a.swf.htm\">no extension on this line? it has .SWF</a>");
+    EXPECT_EQ(lines[4], "/t/a.swf is named here");
+    EXPECT_EQ(lines[5], "<p>m/a plain</p>");
+
+    // A replacement that holds the reference is not replaced again.
+    std::vector<std::string> growing = {"a.swf a.swf"};
+    RewriteMovieLines(growing, "a.swf", "x/a.swf");
+    EXPECT_EQ(growing[0], "x/a.swf x/a.swf");
+    RewriteMovieLines(growing, "", "never");
+    EXPECT_EQ(growing[0], "x/a.swf x/a.swf");
+}
+
+class RecordingBrowser : public IPageBrowser {
+  public:
+    void Navigate(const std::string& url) override { navigations.push_back(url); }
+    bool HasDocument() const override { return hasDocument; }
+    std::string LocationURL() const override { return location; }
+
+    bool hasDocument = true;
+    std::string location;
+    std::vector<std::string> navigations;
+};
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A publication with pages that embed movies, and a private temporary folder of the test's own.
+class PrepareFlashPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetProtocolModule();
+        fs::create_directory(dir_.Path() / "runtime");
+        setenv("XDG_RUNTIME_DIR", (dir_.Path() / "runtime").c_str(), 1);
+        const std::string exe = dir_.Write(
+            "Book.exe",
+            testing::ContainerOf({
+                                     {"lesson.htm",
+                                      "<h1>Lesson</h1>\r\n<embed src=\"media/intro.swf\">\n"
+                                      "<param name=\"movie\" value=\"media/intro.swf\">\r\n"
+                                      "<img src=\"images/a.gif\">"},
+                                     {"media/intro.swf", "FWS movie bytes"},
+                                     {"chapter/page.htm", "<EMBED SRC=\"Media/Intro.SWF\">"},
+                                     {"missing.htm", "<embed src=\"http://example.org/m.swf\">"},
+                                     {"noref.htm", "<embed src = \"media/intro.swf\">"},
+                                     {"plain.htm", "<p>No movie here</p>"},
+                                 })
+                .Bytes());
+        SetRunningExecutablePath(exe);
+        RegisterContentScheme();
+    }
+    void TearDown() override {
+        ResetProtocolModule();
+        SetRunningExecutablePath("");
+    }
+
+    std::string Temp() const { return (dir_.Path() / "runtime" / "folivra").string() + "/"; }
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Temp())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::string Serve(const std::string& url) {
+        const ContentRequest request = ContentRequestFromPath(url.substr(url.find(':') + 1));
+        return ContentResponse(request, PreparedPageUse::Take);
+    }
+
+    ScratchDir dir_{"folivra-flash-test"};
+    RecordingBrowser browser_;
+};
+
+TEST_F(PrepareFlashPageTest, WritesTheMovieHoldsTheRewrittenPageAndNavigatesToIt) {
+    browser_.location = "Folivra:Lesson.htm";
+    ASSERT_TRUE(PrepareFlashPage(browser_));
+
+    const ProtocolModuleState& module = ProtocolModule();
+    EXPECT_EQ(module.TempFolder, Temp());
+    EXPECT_EQ(module.PreparedPageName, "lesson.htm");
+    EXPECT_EQ(browser_.navigations, std::vector<std::string>{"Folivra:" + Temp() + "lesson.htm"});
+    EXPECT_EQ(FileBytes(Temp() + "intro.swf"), "FWS movie bytes");
+    // The rewritten page went through the folder and is gone from it.
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{"intro.swf"});
+
+    // The prepared copy is served once; its references and its movie resolve from there.
+    const std::string copy = "Folivra:" + Temp() + "lesson.htm";
+    EXPECT_EQ(Serve(copy), "<h1>Lesson</h1>\r\n<embed src=\"" + Temp() +
+                               "intro.swf\">\r\n<param name=\"movie\" "
+                               "value=\"" +
+                               Temp() + "intro.swf\">\r\n<img src=\"images/a.gif\">\r\n");
+    EXPECT_EQ(Serve(copy).substr(0, 15), "<h1>Lesson</h1>");  // now the store's page
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "intro.swf"), "FWS movie bytes");
+}
+
+TEST_F(PrepareFlashPageTest, OnlyTheMoviesItWroteAreServedFromTheFolder) {
+    browser_.location = "Folivra:lesson.htm";
+    ASSERT_TRUE(PrepareFlashPage(browser_));
+    std::ofstream(Temp() + "secret.txt") << "private";
+    std::ofstream(Temp() + "plain.htm") << "planted";
+
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "secret.txt"), "");
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "plain.htm"), "<p>No movie here</p>");
+    // The movie's name outside the temporary folder is looked up in the store.
+    EXPECT_EQ(Serve("Folivra:intro.swf"), "");
+}
+
+TEST_F(PrepareFlashPageTest, EdgeCasesOfTheReference) {
+    // Upper-case markers, a page in a folder: the page name keeps only the file name.
+    browser_.location = "Folivra:chapter/page.htm";
+    EXPECT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_EQ(ProtocolModule().PreparedPageName, "page.htm");
+    EXPECT_EQ(FileBytes(Temp() + "Intro.SWF"), "FWS movie bytes");  // store paths ignore case
+    EXPECT_EQ(ProtocolModule().PreparedPage->Bytes(),
+              "<EMBED SRC=\"" + Temp() + "Intro.SWF\">\r\n");
+
+    // A movie that is not in the store: an empty file of that name, the page still prepared.
+    browser_.location = "Folivra:missing.htm";
+    EXPECT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_TRUE(fs::exists(Temp() + "m.swf"));
+    EXPECT_EQ(fs::file_size(Temp() + "m.swf"), 0u);
+    EXPECT_EQ(browser_.navigations.size(), 2u);
+
+    // No reference: a Flash page, but nothing written and no navigation.
+    browser_.location = "Folivra:noref.htm";
+    ProtocolModule().PreparedPage.reset();
+    EXPECT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_EQ(browser_.navigations.size(), 2u);
+    EXPECT_FALSE(ProtocolModule().PreparedPage);
+}
+
+TEST_F(PrepareFlashPageTest, PagesWithoutAMovieOrWithoutASourceAreLeftAlone) {
+    for (const auto& [location, hasDocument] :
+         std::vector<std::pair<std::string, bool>>{{"Folivra:plain.htm", true},
+                                                   {"Folivra:lesson.htm", false},
+                                                   {"about:blank", true},
+                                                   {"Folivra:nothing.htm", true}}) {
+        browser_.location = location;
+        browser_.hasDocument = hasDocument;
+        EXPECT_FALSE(PrepareFlashPage(browser_)) << location;
+    }
+    EXPECT_TRUE(browser_.navigations.empty());
+    EXPECT_EQ(ProtocolModule().TempFolder, Temp());  // set all the same
+    EXPECT_EQ(ProtocolModule().PreparedPageName, "nothing.htm");
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(PrepareFlashPageTest, FileErrorsPropagateAndNothingLeavesTheFolder) {
+    // A folder in the way of the rewritten page: the page cannot be written.
+    fs::create_directories(SpecialFolder("TEMP") + "lesson.htm");
+    browser_.location = "Folivra:lesson.htm";
+    EXPECT_THROW(PrepareFlashPage(browser_), std::exception);
+    EXPECT_TRUE(browser_.navigations.empty());
+    EXPECT_FALSE(fs::exists(Temp() + "intro.swf"));
+}
+
+TEST_F(PrepareFlashPageTest, DocumentSourceComesFromTheStore) {
+    std::vector<std::string> lines = {"kept"};
+    EXPECT_EQ(GetDocumentSource(std::nullopt, lines), 1);
+    EXPECT_EQ(GetDocumentSource("about:blank", lines), 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    // A prepared page still held is not the page on screen.
+    ProtocolModule().PreparedPage = MemoryStream("held copy");
+    ProtocolModule().PreparedPageName = "lesson.htm";
+    EXPECT_EQ(GetDocumentSource("FOLIVRA:lesson.htm", lines), 0);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "<embed src=\"media/intro.swf\">");
+
+    SetRunningExecutablePath((dir_.Path() / "gone.exe").string());
+    RegisterContentScheme();
+    EXPECT_EQ(GetDocumentSource("Folivra:lesson.htm", lines), 1);  // the error is swallowed
+}
+
+}  // namespace
+}  // namespace folivra

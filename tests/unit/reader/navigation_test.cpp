@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content_scheme.h"
+#include "main_form.h"
+#include "reader_fixture.h"
+
+namespace folivra::testing {
+namespace {
+
+constexpr const char* kSettings =
+    "TITLE=Course\r\nVERSION=1.0\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n"
+    "STARTPAGE=start.htm\r\nDIR=D:\\Books\r\n"
+    "##### PAGES #####\r\nstart.htm|7|\r\npages/intro.htm|2|\r\nD:\\Books\\Pages\\Two.htm|3|\r\n"
+    "twice.htm|4|\r\ntwice.htm|5|\r\nbad.htm|x|\r\n##### END #####\r\n";
+
+class NavigationTest : public ReaderTest {
+  protected:
+    void Start(const std::vector<std::string>& arguments = {}) {
+        fake_.desktop.arguments = arguments;
+        Publish(kSettings, {{"start.htm", "<p>start</p>"},
+                            {"lesson.htm", "<embed src=\"media/m.swf\">"},
+                            {"media/m.swf", "FWS"}});
+        form_.Create();
+        fake_.log.clear();
+    }
+    // The engine has committed a new top-level document.
+    void Commit(const std::string& url) {
+        fake_.browser.locationUrl = url;
+        fake_.browser.hasDocument = true;
+        form_.BrowserNavigateComplete2(BrowserDispatch::Browser, url);
+    }
+    void Load(const std::string& url) {
+        Commit(url);
+        form_.BrowserDocumentComplete(BrowserDispatch::Browser, url);
+    }
+    std::vector<std::string> Calls(const std::string& prefix) const {
+        std::vector<std::string> calls;
+        std::copy_if(fake_.log.begin(), fake_.log.end(), std::back_inserter(calls),
+                     [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+        return calls;
+    }
+
+    TForm_Main form_{fake_.Platform()};
+};
+
+struct CancelCase {
+    const char* onScreen;
+    const char* target;
+    bool cancelled;
+};
+
+TEST_F(NavigationTest, CancelsOnlyATopLevelTargetNamedLikeThePageOnScreen) {
+    Start();
+    const std::string copy = "Folivra:" + TempFolder() + "lesson.htm";
+    const std::vector<CancelCase> cases = {
+        {"Folivra:intro.htm", "Folivra:intro.htm", true},
+        {"Folivra:intro.htm", "Folivra:INTRO.HTM", true},
+        {"folivra:Intro.htm", "Folivra:intro.htm", true},
+        {"Folivra:docs/intro.htm", "Folivra:docs/intro.htm", false},
+        {"Folivra:docs/intro.htm", "Folivra:intro.htm", true},
+        {"Folivra:docs\\intro.htm", "Folivra:intro.htm", true},
+        {copy.c_str(), "Folivra:lesson.htm", true},
+        {"Folivra:D:\\Books\\intro.htm", "Folivra:D:\\Books\\intro.htm", true},
+        {"Folivra:a.htm", "Folivra:b.htm", false},
+        {"Folivra:a.htm", "Folivra:a.htm#part2", false},
+        {"about:blank", "Folivra:blank", true},
+        {"", "Folivra:index.htm", false},
+        {"", "Folivra:", true},
+    };
+    for (const CancelCase& c : cases) {
+        fake_.browser.locationUrl = c.onScreen;
+        for (const BrowserDispatch dispatch : {BrowserDispatch::Browser, BrowserDispatch::Frame}) {
+            bool cancel = false;
+            form_.BrowserBeforeNavigate2(dispatch, c.target, cancel);
+            EXPECT_EQ(cancel, c.cancelled) << c.onScreen << " -> " << c.target;
+        }
+        bool cancel = true;  // a cancel set before is never cleared
+        form_.BrowserBeforeNavigate2(BrowserDispatch::Browser, c.target, cancel);
+        EXPECT_TRUE(cancel);
+    }
+    EXPECT_EQ(form_.CurrentPagePath(), "start.htm");
+    EXPECT_TRUE(fake_.log.empty());
+}
+
+struct CompleteCase {
+    const char* url;
+    const char* path;
+    std::int32_t number;
+};
+
+TEST_F(NavigationTest, DocumentCompleteTakesThePathAndLooksUpItsNumber) {
+    Start();
+    const std::vector<CompleteCase> cases = {
+        {"Folivra:pages/intro.htm", "pages/intro.htm", 2},
+        {"Folivra:Pages/Intro.htm", "Pages/Intro.htm", 7},  // list paths are lower case
+        {"Folivra:pages/two.htm", "pages/two.htm", 3},      // DIR removed from the list's path
+        {"Folivra:start.htm#part2", "start.htm#part2", 7},
+        {"Folivra:c:\\temp\\x.htm", "c", 7},
+        {"about:blank", "blank", 7},
+        {"no colon", "", 7},
+        {"Folivra:twice.htm", "twice.htm", 4},
+    };
+    for (const CompleteCase& c : cases) {
+        form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:start.htm");
+        ASSERT_EQ(form_.CurrentPageNumber(), 7);
+        form_.BrowserDocumentComplete(BrowserDispatch::Browser, c.url);
+        EXPECT_EQ(form_.CurrentPagePath(), c.path) << c.url;
+        EXPECT_EQ(form_.CurrentPageNumber(), c.number) << c.url;
+    }
+    EXPECT_TRUE(Calls("MessageBox").empty());
+}
+
+TEST_F(NavigationTest, FramesChangeNothing) {
+    Start();
+    Load("Folivra:pages/intro.htm");
+    Commit("Folivra:start.htm");
+    ASSERT_TRUE(form_.FlashHandled());
+    form_.BrowserDocumentComplete(BrowserDispatch::Frame, "Folivra:start.htm");
+    EXPECT_EQ(form_.CurrentPagePath(), "pages/intro.htm");
+    EXPECT_EQ(form_.CurrentPageNumber(), 2);
+    EXPECT_TRUE(form_.FlashHandled());
+}
+
+TEST_F(NavigationTest, ABadPageNumberIsShownAndTheDocumentStillCompletes) {
+    Start();
+    Load("Folivra:start.htm");
+    Load("Folivra:bad.htm");
+    EXPECT_EQ(Calls("MessageBox"),
+              std::vector<std::string>{"MessageBox [Course 1.0] 16 ['x' is not a valid integer "
+                                       "value.]"});
+    EXPECT_EQ(form_.CurrentPagePath(), "bad.htm");
+    EXPECT_EQ(form_.CurrentPageNumber(), 7);
+    EXPECT_FALSE(form_.FlashHandled());
+}
+
+TEST_F(NavigationTest, OnlyTheFirstNavigateCompleteOfALoadRunsTheFlashCheck) {
+    Start();
+    Commit("Folivra:lesson.htm");
+    const std::string copy = "Folivra:" + TempFolder() + "lesson.htm";
+    EXPECT_EQ(Calls("Navigate"), std::vector<std::string>{"Navigate " + copy});
+    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+    EXPECT_TRUE(std::filesystem::exists(TempFolder() + "m.swf"));
+
+    // The copy arrives before the page that embeds the movie completes: not examined again.
+    Load(copy);
+    EXPECT_EQ(Calls("Navigate").size(), 1u);
+    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+    EXPECT_EQ(form_.CurrentPagePath(), TempFolder() + "lesson.htm");
+
+    // A page without a movie clears the temporary page path.
+    Load("Folivra:start.htm");
+    EXPECT_EQ(form_.TemporaryPagePath(), "");
+    EXPECT_FALSE(form_.FlashHandled());
+}
+
+TEST_F(NavigationTest, APreparedCopyIsNeverPreparedAgain) {
+    Start();
+    Commit("Folivra:lesson.htm");
+    // The engine completes the page that embeds the movie first, which re-arms the check.
+    form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:lesson.htm");
+    ASSERT_FALSE(form_.FlashHandled());
+    Load("Folivra:" + TempFolder() + "lesson.htm");
+    EXPECT_EQ(Calls("Navigate").size(), 1u);
+    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+}
+
+TEST_F(NavigationTest, APreparationErrorIsShownNotThrown) {
+    Start();
+    std::filesystem::create_directories(TempFolder() + "lesson.htm");  // in the copy's way
+    Commit("Folivra:lesson.htm");
+    EXPECT_EQ(Calls("MessageBox").size(), 1u);
+    EXPECT_TRUE(Calls("Navigate").empty());
+}
+
+TEST_F(NavigationTest, DiagnosticsCaptionGrowsByOneSegmentPerTopLevelDocument) {
+    Start({"DEBUGMODE"});
+    Load("Folivra:start.htm");
+    Load("Folivra:lesson.htm");
+    Load("Folivra:pages/intro.htm");
+    form_.BrowserDocumentComplete(BrowserDispatch::Frame, "Folivra:frame.htm");
+    EXPECT_EQ(fake_.window.Caption(),
+              "Course 1.0"
+              " - PaginaActual: 7 - PaginaWeb: start.htm - PaginaTemporal: "
+              " - PaginaActual: 7 - PaginaWeb: lesson.htm - PaginaTemporal: lesson.htm"
+              " - PaginaActual: 2 - PaginaWeb: pages/intro.htm - PaginaTemporal: ");
+}
+
+TEST_F(NavigationTest, DiagnosticsOnlyWithTheExactFirstArgument) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"debugmode"}, {"x", "DEBUGMODE"}, {"DEBUGMODE "}}) {
+        fake_.log.clear();
+        fake_.desktop.arguments = arguments;
+        form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:start.htm");
+        EXPECT_TRUE(Calls("SetCaption").empty());
+        EXPECT_FALSE(form_.DiagnosticsMode());
+    }
+}
+
+}  // namespace
+}  // namespace folivra::testing
