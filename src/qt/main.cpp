@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "flash_player.h"
 #include "form_main.h"
 #include "main_form.h"
 #include "navigation_events.h"
@@ -26,6 +27,7 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    InstallFlashPlayer(profile);
 }
 
 int RunReader(QApplication& app) {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "content_scheme.h"
+#include "flash_player.h"
 #include "mime_type.h"
 #include "protocol.h"
 #include "qt_text.h"
@@ -45,6 +46,7 @@ QByteArray ReadWhole(TProtocol& protocol) {
 }  // namespace
 
 void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    if (ServePlayerFile(*job)) return;
     const QUrl url = job->requestUrl();
     if (const std::optional<QUrl> rooted = RootedUrl(url)) {
         job->redirect(*rooted);

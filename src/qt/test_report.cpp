@@ -1,6 +1,7 @@
 #include "test_report.h"
 
 #include <QFile>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <exception>
 
@@ -14,10 +15,17 @@ TestReport::TestReport(QWebEngineView& view)
     : view_(view), path_(qEnvironmentVariable("FOLIVRA_TEST_REPORT")) {
     if (!path_.isEmpty()) {
         connect(&view_, &QWebEngineView::loadFinished, this, &TestReport::Write);
+        connect(view_.page(), &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
+            if (audible) WriteLine(QStringLiteral("audible"));
+        });
     }
 }
 
 void TestReport::Write(bool ok) {
+    WriteLine(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+}
+
+void TestReport::WriteLine(const QString& status) {
     const QUrl url = view_.url();
     QString location = url.toString();
     try {
@@ -29,10 +37,7 @@ void TestReport::Write(bool ok) {
     }
     QFile file(path_);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write(
-            QStringLiteral("%1\t%2\t%3\n")
-                .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"), location, view_.title())
-                .toUtf8());
+        file.write(QStringLiteral("%1\t%2\t%3\n").arg(status, location, view_.title()).toUtf8());
     }
 }
 

@@ -9,7 +9,8 @@ namespace folivra {
 
 // For tests only: when the environment names a file in FOLIVRA_TEST_REPORT, the reader appends
 // one line per finished top-level load: "ok" or "failed", the content URL as the core sees it and
-// the document's title, separated by tabs, in UTF-8. Without the variable nothing is written.
+// the document's title, separated by tabs, in UTF-8; and a line that begins with "audible" each
+// time the page starts to make sound. Without the variable nothing is written.
 class TestReport : public QObject {
     Q_OBJECT
   public:
@@ -17,6 +18,7 @@ class TestReport : public QObject {
 
   private:
     void Write(bool ok);
+    void WriteLine(const QString& status);
 
     QWebEngineView& view_;
     QString path_;

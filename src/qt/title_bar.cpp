@@ -21,6 +21,8 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("TitleCaption"));
     caption_->setTextFormat(Qt::PlainText);
+    // A long caption is cut at the window's edge, as a title bar does; it never widens the window.
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 4, 2);

@@ -17,12 +17,12 @@ QString Settings(const QString& title, const QString& more) {
 
 // The title bar's close button: the right-most button, inside the border and the bar's margin.
 void ClickCloseButton(const QString& window) {
-    const int width = Run("xdotool", {"getwindowgeometry", "--shell", window})
+    const int width = RunTool("xdotool", {"getwindowgeometry", "--shell", window})
                           .section(QStringLiteral("WIDTH="), 1)
                           .section(u'\n', 0, 0)
                           .toInt();
-    Run("xdotool",
-        {"mousemove", "--window", window, QString::number(width - 20), "16", "click", "1"});
+    RunTool("xdotool",
+            {"mousemove", "--window", window, QString::number(width - 20), "16", "click", "1"});
 }
 
 }  // namespace

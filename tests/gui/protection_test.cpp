@@ -61,12 +61,12 @@ QString Clipboard() {
 // Selects with Ctrl+A and then with a mouse drag over the text, copying after each.
 void SelectAndCopy(const QString& window, bool byDrag) {
     QGuiApplication::clipboard()->setText(kSentinel);
-    Run("xdotool",
-        QStringList{"mousemove", "--window", window} + kOnText + QStringList{"click", "1"});
+    RunTool("xdotool",
+            QStringList{"mousemove", "--window", window} + kOnText + QStringList{"click", "1"});
     if (byDrag) {
-        Run("xdotool", {"mousemove", "--window", window, "20", "130", "mousedown", "1", "mousemove",
-                        "--window", window, "400", "150", "mousemove", "--window", window, "620",
-                        "200", "mouseup", "1"});
+        RunTool("xdotool", {"mousemove", "--window", window, "20", "130", "mousedown", "1",
+                            "mousemove", "--window", window, "400", "150", "mousemove", "--window",
+                            window, "620", "200", "mouseup", "1"});
     } else {
         Key("ctrl+a");
     }
@@ -74,8 +74,9 @@ void SelectAndCopy(const QString& window, bool byDrag) {
 }
 
 void RightClick(const QString& window, bool twice) {
-    Run("xdotool", QStringList{"mousemove", "--window", window} + kOnText +
-                       QStringList{"click", "--repeat", twice ? "2" : "1", "--delay", "80", "3"});
+    RunTool("xdotool",
+            QStringList{"mousemove", "--window", window} + kOnText +
+                QStringList{"click", "--repeat", twice ? "2" : "1", "--delay", "80", "3"});
 }
 
 }  // namespace
@@ -157,8 +158,8 @@ void ProtectionTest::protectedPagesGiveNoMenuAndNoText() {
                                 " opened a window"));
         }
         // The left button still works: it follows the link to the next page.
-        Run("xdotool",
-            QStringList{"mousemove", "--window", window} + kOnLink + QStringList{"click", "1"});
+        RunTool("xdotool",
+                QStringList{"mousemove", "--window", window} + kOnLink + QStringList{"click", "1"});
     }
 }
 

@@ -2,43 +2,29 @@
 
 #include <QFile>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace folivra::testing {
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 bool WaitUntil(const std::function<bool()>& ready) {
     return QTest::qWaitFor(ready, kSessionTimeoutMs);
 }
 
 QStringList VisibleWindowsOf(qint64 pid) {
-    return Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
+    return RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString VisibleWindow(const QString& title) {
-    return Run("xdotool",
-               {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
-        .section(u'\n', 0, 0);
-}
-
 void Focus(const QString& window) {
-    Run("xdotool", {"windowfocus", "--sync", window});
+    RunTool("xdotool", {"windowfocus", "--sync", window});
 }
 
 void Key(const QString& keys) {
-    Run("xdotool", {"key", "--delay", "50", keys});
+    RunTool("xdotool", {"key", "--delay", "50", keys});
 }
 
 void Type(const QString& text) {
-    Run("xdotool", {"type", "--delay", "50", text});
+    RunTool("xdotool", {"type", "--delay", "50", text});
 }
 
 ReaderProcess::ReaderProcess(const QString& publication, const QString& registry)

@@ -5,21 +5,19 @@
 #include <QStringList>
 #include <functional>
 
+#include "screen.h"
+
 // A reader run as a user runs it, under the X server of the test, watched and driven from
-// outside with xdotool.
+// outside with xdotool (the window helpers of screen.h).
 namespace folivra::testing {
 
 inline constexpr int kSessionTimeoutMs = 60000;
 
-// Runs a program to its end and returns its standard output, trimmed.
-QString Run(const QString& program, const QStringList& arguments);
 // Waits until ready() holds, up to the session time-out.
 bool WaitUntil(const std::function<bool()>& ready);
 
 // The visible windows of a process, as xdotool names them.
 QStringList VisibleWindowsOf(qint64 pid);
-// The first visible window titled exactly so, or "".
-QString VisibleWindow(const QString& title);
 // Gives the window the keyboard focus (there is no window manager to do it).
 void Focus(const QString& window);
 // Keys as xdotool names them ("Escape", "alt+F4"), to the window that has the focus.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "screen.h"
 #include "test_publication.h"
 
 using namespace folivra::testing;
@@ -13,33 +14,12 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 int Field(const QString& info, const QString& name) {
     for (const QString& line : info.split(u'\n')) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(name + u':')) return trimmed.mid(name.size() + 1).trimmed().toInt();
     }
     return -1;
-}
-
-bool Near(QRgb pixel, unsigned colour) {
-    const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    return close(qRed(pixel), (colour >> 16) & 0xFF) &&
-           close(qGreen(pixel), (colour >> 8) & 0xFF) && close(qBlue(pixel), colour & 0xFF);
-}
-
-int CountPixels(const QImage& image, unsigned colour, QRect area) {
-    int count = 0;
-    area &= image.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) count += Near(image.pixel(x, y), colour);
-    return count;
 }
 
 // A title bar that wears a blue theme: most of its pixels have far more blue than red.
@@ -139,28 +119,23 @@ void ReaderWindowTest::showsThePublication() {
 
     // The window on the screen with that caption, found afresh each time (the window system may
     // replace a window while a program sets it up). Each wait stops at the first success.
-    const auto visibleWindow = [](const QString& title) {
-        return Run("xdotool", {"search", "--onlyvisible", "--name",
-                               "^" + QRegularExpression::escape(title) + "$"})
-            .section(u'\n', 0, 0);
-    };
     QString window;
     const auto found = [&] {
-        window = visibleWindow(caption);
+        window = VisibleWindow(caption);
         return !window.isEmpty();
     };
     if (!startMessage.isEmpty()) {
         QString box;
-        QVERIFY(QTest::qWaitFor([&] { return !(box = visibleWindow(startMessage)).isEmpty(); },
+        QVERIFY(QTest::qWaitFor([&] { return !(box = VisibleWindow(startMessage)).isEmpty(); },
                                 kTimeoutMs));
         QVERIFY2(!found(), "the window is on the screen before the start message is closed");
-        Run("xdotool", {"key", "--window", box, "Return"});
+        RunTool("xdotool", {"key", "--window", box, "Return"});
     }
     QVERIFY2(QTest::qWaitFor(found, kTimeoutMs), qPrintable("no window titled " + caption));
     QSize size;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QString info = Run("xwininfo", {"-id", window});
+            const QString info = RunTool("xwininfo", {"-id", window});
             size = QSize(Field(info, "Width"), Field(info, "Height"));
             return size == outerSize || !found();
         },
@@ -183,7 +158,7 @@ void ReaderWindowTest::showsThePublication() {
     const QRect page(0, outerSize.height() / 2, outerSize.width(), outerSize.height() / 2 - 10);
     const bool picture = pageColour == kStartPageColour;
     const auto painted = [&] {
-        return found() && (Run("import", {"-window", window, shot}), image.load(shot)) &&
+        return found() && (RunTool("import", {"-window", window, shot}), image.load(shot)) &&
                CountPixels(image, pageColour, page) > page.width() * page.height() / 2 &&
                (!picture || CountPixels(image, kPictureColour, image.rect()) > 100 * 100);
     };
@@ -279,9 +254,11 @@ void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
     QCOMPARE(reported(), expected);
 
     const QString window =
-        Run("xdotool", {"search", "--onlyvisible", "--name", "^Nav 1"}).section(u'\n', 0, 0);
+        RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Nav 1"}).section(u'\n', 0, 0);
     QVERIFY(!window.isEmpty());
-    QCOMPARE(Run("xdotool", {"getwindowname", window}), caption.trimmed());
+    QCOMPARE(RunTool("xdotool", {"getwindowname", window}), caption.trimmed());
+    // However long the caption grows, the window keeps its size.
+    QCOMPARE(Field(RunTool("xwininfo", {"-id", window}), "Width"), 800);
 }
 
 QTEST_GUILESS_MAIN(ReaderWindowTest)

@@ -1,0 +1,203 @@
+// The bundled Flash player in the real web engine: its files served under the reserved path of
+// the content scheme and nothing else there, fetch() of content URLs bridged for it, and the
+// player present in publication pages only.
+#include "flash_player.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include "content_scheme.h"
+#include "scheme_handler.h"
+#include "scheme_host.h"
+#include "test_publication.h"
+#include "url_mapping.h"
+
+using namespace folivra;
+
+namespace {
+
+// Fetches a resource from the page and leaves "status type length first-bytes" or "refused".
+const char* const kProbe = R"(
+window.probe = undefined;
+fetch(%1).then(async (response) => {
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    window.probe = [response.status, response.headers.get("content-type"), bytes.length,
+                    Array.from(bytes.slice(0, 4)).join(",")].join(" ");
+}, () => { window.probe = "refused"; });
+)";
+
+// A page that tries to make sound as it loads, with no click: Web Audio, as the player uses it,
+// and an audio element. Its title gives the audio context's state and what play() did.
+std::string SoundPage() {
+    QByteArray wav;  // a tenth of a second of 8-bit mono silence at 8000 Hz
+    const auto append32 = [&wav](quint32 v) {
+        for (int i = 0; i < 4; ++i) wav.append(char(v >> (8 * i)));
+    };
+    const int samples = 800;
+    wav.append("RIFF");
+    append32(36 + samples);
+    wav.append("WAVEfmt ");
+    append32(16);
+    append32(1 | 1 << 16);  // PCM, one channel
+    append32(8000);
+    append32(8000);
+    append32(1 | 8 << 16);  // one byte a frame, 8 bits a sample
+    wav.append("data");
+    append32(samples);
+    wav.append(samples, char(128));
+    return "<title>?</title><script>\n"
+           "const context = new AudioContext();\n"
+           "new Audio('data:audio/wav;base64," +
+           wav.toBase64().toStdString() +
+           "').play().then(() => 'played', (error) => error.name)\n"
+           "    .then((result) => { document.title = context.state + ' ' + result; });\n"
+           "</script>\n";
+}
+
+}  // namespace
+
+class FlashPlayerTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fetchFromAPage_data();
+    void fetchFromAPage();
+    void playerOnlyInPublicationPages_data();
+    void playerOnlyInPublicationPages();
+    void soundNeedsNoClick();
+
+  private:
+    bool Load(const QUrl& url);
+    QVariant Evaluate(const QString& script);
+
+    QTemporaryDir dir_;
+    ContentSchemeHandler handler_;
+    std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<ProfileSchemeHost> host_;
+    std::unique_ptr<QWebEnginePage> page_;
+};
+
+void FlashPlayerTest::initTestCase() {
+    const std::string container = dir_.filePath("site").toStdString();
+    auto files = testing::SiteFiles();
+    files.emplace_back("sound.htm", SoundPage());
+    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
+                             "TITLE=x\r\n", files);
+    profile_ = std::make_unique<QWebEngineProfile>();
+    InstallFlashPlayer(*profile_);
+    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
+    ProtocolModule().SchemeHost = host_.get();
+    SetRunningExecutablePath(container);
+    RegisterContentScheme();
+    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+}
+
+void FlashPlayerTest::cleanupTestCase() {
+    page_.reset();
+    UnregisterContentScheme();
+    ResetProtocolModule();
+    SetRunningExecutablePath("");
+}
+
+bool FlashPlayerTest::Load(const QUrl& url) {
+    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
+    page_->load(url);
+    return finished.wait(30000) && finished.first().first().toBool();
+}
+
+QVariant FlashPlayerTest::Evaluate(const QString& script) {
+    QVariant result;
+    bool done = false;
+    page_->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
+    return result;
+}
+
+void FlashPlayerTest::fetchFromAPage_data() {
+    QTest::addColumn<QString>("resource");  // a script expression, from Folivra:index.htm
+    QTest::addColumn<QString>("expected");  // a pattern of the probe's answer
+    const QString wasm = QDir(":/player").entryList({"*.wasm"}).value(0);
+    QVERIFY(!wasm.isEmpty());
+
+    QTest::newRow("a publication file") << "'img/Red Dot.png'"
+                                        << "^200 image/png \\d+ 137,80,78,71$";
+    QTest::newRow("a publication file as a Request") << "new Request('img/Red Dot.png')"
+                                                     << "^200 image/png \\d+ 137,80,78,71$";
+    QTest::newRow("a missing publication file: empty") << "'no such.js'"
+                                                       << "^200 text/javascript 0 $";
+    QTest::newRow("the player's script") << "'|player/ruffle.js'"
+                                         << "^200 text/javascript [1-9]";
+    QTest::newRow("the player's script, bar escaped") << "'%7Cplayer/ruffle.js'"
+                                                      << "^200 text/javascript [1-9]";
+    QTest::newRow("the player's WebAssembly") << "'|player/" + wasm + "'"
+                                              << "^200 application/wasm [1-9]\\d* 0,97,115,109$";
+    QTest::newRow("the player's licence is not served") << "'|player/LICENSE_MIT'"
+                                                        << "^refused$";
+    QTest::newRow("no such player file") << "'|player/none.js'"
+                                         << "^refused$";
+    QTest::newRow("the player's folder itself") << "'|player/'"
+                                                << "^refused$";
+    QTest::newRow("no folders in the player's folder") << "'|player/x/ruffle.js'"
+                                                       << "^refused$";
+    QTest::newRow("the bridge script itself is not served") << "'|player/flash_bridge.js'"
+                                                            << "^refused$";
+    QTest::newRow("other schemes keep the engine's fetch") << "'data:text/plain,hi'"
+                                                           << "^200 text/plain\\S* 2 104,105$";
+}
+
+void FlashPlayerTest::fetchFromAPage() {
+    QFETCH(QString, resource);
+    QFETCH(QString, expected);
+    QVERIFY(Load(EngineUrlFromText("Folivra:index.htm")));
+    Evaluate(QString::fromLatin1(kProbe).arg(resource));
+    QString answer;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (answer = Evaluate("String(window.probe)").toString()) != "undefined"; },
+        20000));
+    QVERIFY2(QRegularExpression(expected).match(answer).hasMatch(), qPrintable(answer));
+}
+
+void FlashPlayerTest::playerOnlyInPublicationPages_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("publication page") << EngineUrlFromText("Folivra:index.htm") << "function true";
+    QTest::newRow("page from elsewhere")
+        << QUrl("data:text/html,<p>elsewhere</p>") << "undefined false";
+}
+
+// Pages that look for the plug-in before they embed a movie find it, as they did with the
+// original plug-in installed.
+void FlashPlayerTest::playerOnlyInPublicationPages() {
+    QFETCH(QUrl, url);
+    QFETCH(QString, expected);
+    QVERIFY(Load(url));
+    QCOMPARE(Evaluate("typeof window.RufflePlayer?.newest + ' ' + "
+                      "!!navigator.plugins.namedItem('Shockwave Flash')")
+                 .toString(),
+             expected);
+}
+
+// Movies start with their sound when the page opens, as with the plug-in; pages' own media may
+// start on their own too.
+void FlashPlayerTest::soundNeedsNoClick() {
+    QVERIFY(Load(EngineUrlFromText("Folivra:sound.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), QStringLiteral("running played"), 10000);
+}
+
+int main(int argc, char** argv) {
+    RegisterEngineScheme();
+    QApplication app(argc, argv);
+    FlashPlayerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "flash_player_test.moc"
