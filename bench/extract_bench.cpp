@@ -1,5 +1,6 @@
-// One extraction of a small entry from a publication of 10,000 entries (the trailer and the whole
-// index are read afresh each time), beside a plain copy of the entry's bytes.
+// One extraction of a small entry from a publication of 10,000 entries (the parsed index is kept
+// while the file stays the same; the entry is read from the file each time), beside a plain copy
+// of the entry's bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -65,7 +66,7 @@ void BM_ExtractEntry(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
-// The first, a middle and the last entry: the index walk grows with the entry's place.
+// The first, a middle and the last entry: a kept index finds each equally fast.
 BENCHMARK(BM_ExtractEntry)
     ->Arg(0)
     ->Arg(kEntries / 2)

@@ -30,7 +30,7 @@ bool MentionsMovie(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines = folivra::SplitDocumentLines(text);
+    std::vector<std::string> lines = folivra::SplitLines(text);
     const std::string url = lines.empty() ? std::string() : lines.back();
 
     const std::string pageName = folivra::LowerAscii(folivra::FileNamePart(url));

@@ -10,6 +10,10 @@ build=$root/build-fuzz
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFOLIVRA_BUILD_FUZZ=ON \
   -DFOLIVRA_BUILD_QT=OFF -DFOLIVRA_BUILD_TESTS=OFF -DFOLIVRA_BUILD_BENCH=OFF
 
+# The first sanitizer report is a finding: it ends the run and fails this script.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
+
 for fuzzer in "$build"/fuzz/*_fuzzer; do
   name=$(basename "$fuzzer")
   corpus=$build/corpus/$name

@@ -18,5 +18,7 @@ xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFOLIVRA_SANITIZE=ON \
   -DFOLIVRA_BUILD_QT=OFF -DFOLIVRA_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The first report of either sanitizer ends the program, so a finding fails its test.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j2

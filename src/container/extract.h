@@ -8,12 +8,15 @@
 namespace folivra {
 
 // Looks the store path up and appends the unscrambled entry to out at its position. True only
-// when the entry was found with a size other than 0; otherwise out is untouched. Reads the
-// trailer and the index afresh on every call.
+// when the entry was found with a size other than 0; otherwise out is untouched. Gives what a
+// fresh read of the trailer and the index would give; the parsed index is kept while the file
+// stays the same (see OpenContainer).
 bool ExtractEntry(const std::string& exePath, const std::string& storePath, MemoryStream& out);
 
 class ByteSource;
-// The same on an open source.
+class ContainerFile;
+// The same on an open source, read afresh, and on an opened container.
 bool ExtractEntry(ByteSource& source, std::string_view storePath, MemoryStream& out);
+bool ExtractEntry(const ContainerFile& container, std::string_view storePath, MemoryStream& out);
 
 }  // namespace folivra

@@ -6,30 +6,11 @@
 #include "error.h"
 #include "messages.h"
 #include "scrambler.h"
+#include "text_rules.h"
 #include "trailer.h"
 
 namespace folivra {
 namespace {
-
-// Calls onLine(line) for each line of the index text until it returns false. CR LF, a lone CR
-// and a lone LF end a line; a zero byte ends the text; an end of text right after a line end
-// adds no empty line.
-template <class OnLine>
-void ForEachLine(std::string_view text, OnLine&& onLine) {
-    text = text.substr(0, text.find('\0'));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        if (!onLine(text.substr(start, end - start))) return;
-        start = end;
-        if (start < text.size()) {
-            const bool crLf =
-                text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n';
-            start += crLf ? 2 : 1;
-        }
-    }
-}
 
 struct IndexLine {
     std::string_view key;
@@ -45,67 +26,18 @@ IndexLine SplitLine(std::string_view line) {
 }
 
 std::int64_t EntrySize(std::string_view sizeText) {
-    const std::int32_t size = ParseIndexSize(sizeText);
+    const std::int32_t size = StrToInt(sizeText);
     if (size < 0) throw Error(messages::InvalidEntrySize(size));
     return size;
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    return (c | 0x20) - 'a' + 10;
-}
-
 }  // namespace
-
-std::int32_t ParseIndexSize(std::string_view text) {
-    const auto fail = [&] { return Error(messages::NotAValidInteger(text)); };
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) throw fail();
-    bool negative = false;
-    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-    std::string_view digits = text.substr(i);
-    bool hex = false;
-    if (digits.starts_with('$') || digits.starts_with('x') || digits.starts_with('X')) {
-        hex = true;
-        digits.remove_prefix(1);
-    } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
-        hex = true;
-        digits.remove_prefix(2);
-    }
-    if (digits.empty()) throw fail();
-    // Decimal values must fit a signed 32-bit number; hexadecimal ones may use all 32 bits.
-    const std::uint64_t limit = hex ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (hex ? !IsHexDigit(c) : (c < '0' || c > '9')) throw fail();
-        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(DigitValue(c));
-        if (value > limit) throw fail();
-    }
-    const auto bits = static_cast<std::uint32_t>(value);
-    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
-}
-
-std::vector<std::string> SplitIndexLines(std::string_view text) {
-    std::vector<std::string> lines;
-    ForEachLine(text, [&](std::string_view line) {
-        lines.emplace_back(line);
-        return true;
-    });
-    return lines;
-}
 
 std::string LookupKey(std::string_view basePath, std::string_view storePath) {
     std::string key;
     key.reserve(basePath.size() + storePath.size());
     key.append(basePath).append(storePath);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '\\') c = '/';
-    }
+    for (char& c : key) c = c == '\\' ? '/' : LowerAsciiChar(c);
     return key;
 }
 
@@ -132,7 +64,7 @@ std::string ReadIndexText(ByteSource& source, const TContainerTrailer& trailer) 
 
 void ReadFileIndex(ByteSource& source, std::vector<std::string>& lines) {
     const TContainerTrailer trailer = ReadContainerTrailer(source);
-    lines = SplitIndexLines(ReadIndexText(source, trailer));
+    lines = SplitLines(ReadIndexText(source, trailer));
 }
 
 void ReadFileIndex(const std::string& exePath, std::vector<std::string>& lines) {
@@ -157,19 +89,48 @@ std::optional<IndexEntry> FindIndexEntry(std::string_view indexText, std::int64_
     return found;
 }
 
-std::vector<IndexEntry> ReadIndexEntries(ByteSource& source) {
-    const TContainerTrailer trailer = ReadContainerTrailer(source);
-    const std::string text = ReadIndexText(source, trailer);
-    std::vector<IndexEntry> entries;
-    std::int64_t position = std::int64_t{trailer.StoreOffset} + trailer.IndexSize;
-    ForEachLine(text, [&](std::string_view lineText) {
+ParsedIndex::ParsedIndex(std::string text, std::int64_t firstPosition) : text_(std::move(text)) {
+    std::int64_t position = firstPosition;
+    ForEachLine(text_, [&](std::string_view lineText) {
         const IndexLine line = SplitLine(lineText);
-        const std::int64_t size = EntrySize(line.sizeText);
-        entries.push_back({std::string(line.key), size, position});
+        std::int64_t size = 0;
+        try {
+            size = EntrySize(line.sizeText);
+        } catch (const Error& error) {
+            badLineError_ = error.what();
+            return false;
+        }
+        firstLineOfKey_.try_emplace(line.key, lines_.size());  // the first line of a key wins
+        lines_.push_back({line.key, size, position});
         position += size;
         return true;
     });
+}
+
+std::optional<IndexEntry> ParsedIndex::Find(std::string_view key) const {
+    const auto found = firstLineOfKey_.find(key);
+    if (found != firstLineOfKey_.end()) {
+        const Line& line = lines_[found->second];
+        return IndexEntry{std::string(line.key), line.size, line.position};
+    }
+    if (badLineError_) throw Error(*badLineError_);
+    return std::nullopt;
+}
+
+std::vector<IndexEntry> ParsedIndex::Entries() const {
+    if (badLineError_) throw Error(*badLineError_);
+    std::vector<IndexEntry> entries;
+    entries.reserve(lines_.size());
+    for (const Line& line : lines_)
+        entries.push_back({std::string(line.key), line.size, line.position});
     return entries;
+}
+
+std::vector<IndexEntry> ReadIndexEntries(ByteSource& source) {
+    const TContainerTrailer trailer = ReadContainerTrailer(source);
+    const ParsedIndex index(ReadIndexText(source, trailer),
+                            std::int64_t{trailer.StoreOffset} + trailer.IndexSize);
+    return index.Entries();
 }
 
 std::vector<IndexEntry> ReadIndexEntries(const std::string& exePath) {

@@ -47,6 +47,40 @@ inline std::string InvalidEntrySize(std::int64_t value) {
     return "Invalid entry size " + std::to_string(value);
 }
 
+// The container file was rewritten in place while an entry was being read from it.
+inline std::string ContainerChanged(std::string_view path) {
+    return std::string(path) + " changed while it was being read";
+}
+
+// The tools' words for a file that is not a readable publication; each names the file.
+inline std::string ByteRange(std::int64_t from, std::int64_t length) {
+    return "bytes " + std::to_string(from) + " to " + std::to_string(from + length);
+}
+inline std::string ShorterThanTrailer(std::string_view path) {
+    return std::string(path) + " is not a publication: it is shorter than the 520-byte trailer";
+}
+inline std::string TrailerNamesNoIndex(std::string_view path) {
+    return std::string(path) + " is not a publication: its trailer names no index";
+}
+inline std::string IndexOutsideStore(std::string_view path, std::int64_t offset, std::int64_t size,
+                                     std::int64_t storeEnd) {
+    return std::string(path) + " is damaged or not a publication: its trailer puts the index at " +
+           ByteRange(offset, size) + " but the store ends at byte " + std::to_string(storeEnd);
+}
+inline std::string EntryOutsideStore(std::string_view path, std::string_view keyUtf8,
+                                     std::int64_t position, std::int64_t size,
+                                     std::int64_t storeEnd) {
+    return std::string(path) + " is damaged: the entry '" + std::string(keyUtf8) + "' lies at " +
+           ByteRange(position, size) + ", past the end of the store (byte " +
+           std::to_string(storeEnd) + ")";
+}
+inline std::string DamagedIndex(std::string_view path, std::string_view reason) {
+    return std::string(path) + " has a damaged index: " + std::string(reason);
+}
+inline std::string EntryCannotBeRead(std::string_view path, std::string_view keyUtf8) {
+    return std::string(path) + ": the entry '" + std::string(keyUtf8) + "' cannot be read";
+}
+
 // A text field of the trailer holds at most 255 bytes.
 inline std::string TextFieldTooLong(std::string_view text) {
     std::string message = "'";
@@ -61,6 +95,11 @@ inline std::string StorePathHasBar(std::string_view storePath) {
 }
 inline std::string StorePathHasLineEnd(std::string_view storePath) {
     return "The store path '" + std::string(storePath) + "' contains a line break or a zero byte";
+}
+inline std::string StorePathHasUrlMark(std::string_view storePath) {
+    return "the file name '" + std::string(storePath) +
+           "' contains '?' or '#', which no page can ask for (they start a URL's query or "
+           "fragment)";
 }
 inline std::string BasePathHasBar(std::string_view basePath) {
     return "The base path '" + std::string(basePath) + "' contains '|'";

@@ -13,8 +13,11 @@ const std::uint16_t kAddend = 0x2C69;
 
 namespace {
 
+// In unsigned 32-bit arithmetic: the 16-bit operands would be promoted to int, whose product
+// (key + stored) * multiplier overflows.
 inline std::uint16_t NextKey(std::uint16_t key, std::uint8_t stored) {
-    return static_cast<std::uint16_t>((key + stored) * scrambler::kMultiplier + scrambler::kAddend);
+    const std::uint32_t sum = std::uint32_t{key} + stored;
+    return static_cast<std::uint16_t>(sum * scrambler::kMultiplier + scrambler::kAddend);
 }
 
 }  // namespace

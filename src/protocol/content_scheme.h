@@ -44,13 +44,15 @@ std::string RunningExecutablePath();
 void SetRunningExecutablePath(std::string path);  // "" restores the real path
 
 // "TEMP", "CURRENT", "WINDOWS", "SYSTEM" (case-sensitive): a folder path ending in the platform's
-// separator, letter case kept. "TEMP" is the user's private temporary folder:
-// $XDG_RUNTIME_DIR/folivra when that variable names a folder, else ${TMPDIR:-/tmp}/folivra-<uid>;
-// it is created with mode 0700 when missing and checked on every call (a real folder, not a
-// link, owned by the user, closed to group and others); when it cannot be created or fails the
-// check, Error is thrown, so nothing is ever written to a folder other users control.
-// "CURRENT" is the current folder. "WINDOWS", "SYSTEM" and any other name give "" (there is no
-// such folder on this platform). See docs/platform.md.
+// separator, letter case kept. "TEMP" is this process's own folder inside the user's private
+// temporary folder ($XDG_RUNTIME_DIR/folivra when that variable names the user's own private
+// folder, else ${TMPDIR:-/tmp}/folivra-<uid>), so two readers never write the same file. When
+// that folder cannot be used (another user owns it, it is open to others, it is a link or a
+// file), a fresh private folder beside it is used instead, so no one can stop a publication from
+// opening. Folders of readers that have ended are cleared at a later start. Error is thrown only
+// when no private folder can be made at all. "CURRENT" is the current folder. "WINDOWS",
+// "SYSTEM" and any other name give "" (there is no such folder on this platform). See
+// docs/platform.md.
 std::string SpecialFolder(const std::string& name);
 
 }  // namespace folivra

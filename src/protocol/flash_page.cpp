@@ -73,7 +73,7 @@ int GetDocumentSource(const std::optional<std::string>& documentUrl,
     try {
         const std::string source =
             ContentResponse(ContentRequestFromPath(*path), PreparedPageUse::Ignore);
-        lines = SplitDocumentLines(source);
+        lines = SplitLines(source);
         return 0;
     } catch (const std::exception&) {
         return 1;
@@ -116,7 +116,8 @@ bool PrepareFlashPage(IPageBrowser& browser) {
     ProtocolModuleState& module = ProtocolModule();
     module.TempFolder = SpecialFolder("TEMP");
     const std::string location = browser.LocationURL();
-    module.PreparedPageName = LowerAscii(FileNamePart(location));
+    // Requests are compared without their query, so the name is taken without it too.
+    module.PreparedPageName = LowerAscii(FileNamePart(WithoutQuery(location)));
 
     std::vector<std::string> lines;
     std::optional<std::string> document;

@@ -1,15 +1,20 @@
 #include "protocol.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "code_page.h"
+#include "container_file.h"
 #include "content_scheme.h"
-#include "extract.h"
+#include "error.h"
+#include "memory_stream.h"
+#include "messages.h"
 
 namespace folivra {
 namespace {
@@ -17,9 +22,39 @@ namespace {
 inline constexpr std::uint32_t kFullyAvailable =
     BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE;
 
+// Bytes already in memory: the prepared page, a movie file, or an empty response.
+class MemoryResponse final : public ResponseStream {
+  public:
+    explicit MemoryResponse(std::string bytes = {}) : bytes_(std::move(bytes)) {}
+    std::uint64_t Size() const override { return bytes_.Size(); }
+    void Seek(std::uint64_t position) override {
+        bytes_.Seek(static_cast<std::size_t>(std::min(position, Size())));
+    }
+    std::size_t Read(void* buffer, std::size_t count) override {
+        return bytes_.Read(buffer, count);
+    }
+
+  private:
+    MemoryStream bytes_;
+};
+
+// A store entry, unscrambled from the container as it is read.
+class EntryResponse final : public ResponseStream {
+  public:
+    EntryResponse(std::shared_ptr<const ContainerFile> container, IndexEntry entry)
+        : stream_(std::move(container), std::move(entry)) {}
+    std::uint64_t Size() const override { return stream_.Size(); }
+    void Seek(std::uint64_t position) override { stream_.Seek(position); }
+    std::size_t Read(void* buffer, std::size_t count) override {
+        return stream_.Read(buffer, count);
+    }
+
+  private:
+    EntryStream stream_;
+};
+
 // The text after the first ":" of the URL (the whole URL when it has none), in the 8-bit code
-// page. Nothing else is removed or decoded: a query, a fragment or a percent escape is part of
-// the store path.
+// page. Nothing is decoded: a percent escape is part of the store path.
 std::string RequestPath(std::u16string_view url) {
     const std::size_t colon = url.find(u':');
     if (colon != std::u16string_view::npos) url.remove_prefix(colon + 1);
@@ -34,7 +69,14 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
+std::string_view WithoutQuery(std::string_view path) {
+    return path.substr(0, path.find('?'));
+}
+
+// The query goes first: "style.css?v=2" asks for "style.css". No stored name can hold "?"
+// (folivra-pack refuses one), so no entry is lost by it. A fragment never reaches here.
 ContentRequest ContentRequestFromPath(std::string path) {
+    path.resize(WithoutQuery(path).size());
     const std::string& tempFolder = ProtocolModule().TempFolder;
     ContentRequest request;
     const std::size_t at = tempFolder.empty() ? std::string::npos : path.find(tempFolder);
@@ -46,27 +88,44 @@ ContentRequest ContentRequestFromPath(std::string path) {
     return request;
 }
 
-// The prepared page goes to the first request for its name only. A movie that the preparation
-// wrote is served from its file, and only under the temporary folder; nothing else on disk is
-// ever served. Everything else comes from the store (a missing entry is an empty response).
-std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) {
+// The one place that chooses where a response comes from. The prepared page goes to the first
+// request for its name only. A movie that the preparation wrote is served from its file, and only
+// under the temporary folder; nothing else on disk is ever served. Everything else is the store's
+// entry, read as it is asked for (a missing entry, or one listed with 0 bytes, is an empty
+// response).
+std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+                                                      PreparedPageUse use) {
     ProtocolModuleState& module = ProtocolModule();
     if (use == PreparedPageUse::Take && module.PreparedPage &&
         request.path == module.PreparedPageName) {
         std::string page = module.PreparedPage->TakeBytes();
         module.PreparedPage.reset();
-        return page;
+        return std::make_unique<MemoryResponse>(std::move(page));
     }
     if (request.underTempFolder && module.PreparedMovies.contains(request.path)) {
-        return ReadWholeFile(module.TempFolder + request.path);
+        return std::make_unique<MemoryResponse>(ReadWholeFile(module.TempFolder + request.path));
     }
-    MemoryStream entry;
-    ExtractEntry(module.ExePath, request.path, entry);
-    return entry.TakeBytes();
+    std::shared_ptr<const ContainerFile> container = OpenContainer(module.ExePath);
+    std::optional<IndexEntry> entry = container->Find(request.path);
+    if (!entry || entry->size == 0) return std::make_unique<MemoryResponse>();
+    container->CheckInStore(*entry);  // a damaged index fails the request at its start
+    return std::make_unique<EntryResponse>(std::move(container), std::move(*entry));
 }
 
-// When the container reader fails while serving (the publication cannot be opened, a broken
-// index, a truncated store), nothing escapes into the engine: the request gets an empty response,
+std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) {
+    const std::unique_ptr<ResponseStream> stream = ContentResponseStream(request, use);
+    std::string bytes(static_cast<std::size_t>(stream->Size()), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t n = stream->Read(bytes.data() + done, bytes.size() - done);
+        if (n == 0) throw Error(std::string(messages::kStreamReadError));
+        done += n;
+    }
+    return bytes;
+}
+
+// When the container reader fails while a request starts (the publication cannot be opened, a
+// broken index), nothing escapes into the engine: the request gets an empty response,
 // ReportData(13, 0, 0) and ReportResult(INET_E_DATA_NOT_AVAILABLE, 0, <the error's message>), and
 // Start returns S_OK because the failure has been reported through the sink. A missing entry is
 // no failure: it stays an empty response with S_OK.
@@ -75,19 +134,19 @@ HResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
     BytesRead_ = 0;
     HResult result = S_OK;
     std::string failure;
-    std::string response;
     try {
-        response = ContentResponse(ContentRequestFromPath(RequestPath(url)), PreparedPageUse::Take);
-        if (response.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        DataStream_ =
+            ContentResponseStream(ContentRequestFromPath(RequestPath(url)), PreparedPageUse::Take);
+        if (DataStream_->Size() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             throw std::length_error("response larger than 2 GiB");
         }
     } catch (const std::exception& error) {
-        response.clear();
         result = INET_E_DATA_NOT_AVAILABLE;
         failure = error.what();
+        DataStream_ = std::make_unique<MemoryResponse>();
     }
-    DataSize_ = static_cast<std::int32_t>(response.size());
-    DataStream_ = MemoryStream(std::move(response));
+    DataSize_ = static_cast<std::int32_t>(DataStream_->Size());
     const auto size = static_cast<std::uint32_t>(DataSize_);
     sink.ReportData(kFullyAvailable, size, size);
     sink.ReportResult(result, 0, failure);
@@ -95,9 +154,22 @@ HResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
 }
 
 HResult TProtocol::Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead) {
-    bytesRead = buffer ? static_cast<std::uint32_t>(DataStream_.Read(buffer, count)) : 0;
+    bytesRead = 0;
+    if (buffer && DataStream_) {
+        try {
+            bytesRead = static_cast<std::uint32_t>(DataStream_->Read(buffer, count));
+        } catch (const std::exception&) {
+            return INET_E_DOWNLOAD_FAILURE;
+        }
+    }
     BytesRead_ += static_cast<std::int32_t>(bytesRead);
     return BytesRead_ == DataSize_ ? S_FALSE : E_PENDING;
+}
+
+void TProtocol::SetPosition(std::uint64_t position) {
+    if (!DataStream_) return;
+    DataStream_->Seek(position);
+    BytesRead_ = static_cast<std::int32_t>(std::min<std::uint64_t>(position, DataStream_->Size()));
 }
 
 }  // namespace folivra

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-
-#include "memory_stream.h"
 
 namespace folivra {
 
@@ -14,8 +13,21 @@ enum HResult : std::uint32_t {
     S_OK = 0,
     S_FALSE = 1,
     E_PENDING = 0x8000000A,
-    // Reported when the publication cannot be read while a request is served.
+    // Reported when the publication cannot be read while a request is started.
     INET_E_DATA_NOT_AVAILABLE = 0x800C0007,
+    // Returned by Read when the publication cannot be read while its bytes are handed out.
+    INET_E_DOWNLOAD_FAILURE = 0x800C0008,
+};
+
+// The bytes of one response, handed out from a position that may be moved.
+class ResponseStream {
+  public:
+    virtual ~ResponseStream() = default;
+    virtual std::uint64_t Size() const = 0;
+    virtual void Seek(std::uint64_t position) = 0;  // at most Size()
+    // Up to count bytes from the position; 0 at the end. Throws Error when the bytes cannot be
+    // read.
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
 // ReportData flags: first and last notification, data fully available (13 together).
@@ -23,8 +35,12 @@ inline constexpr std::uint32_t BSCF_FIRSTDATANOTIFICATION = 0x01;
 inline constexpr std::uint32_t BSCF_LASTDATANOTIFICATION = 0x04;
 inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
 
-// What a content URL asks for: the text after its first ":", and, when the temporary folder
-// occurs in it, only the text after that folder's first occurrence. A page under the prepared
+// A path without its query: the text before the first "?".
+std::string_view WithoutQuery(std::string_view path);
+
+// What a content URL asks for: the text after its first ":" without its query ("style.css?v=2"
+// asks for "style.css"), and, when the temporary folder occurs in it, only the text after that
+// folder's first occurrence. A page under the prepared
 // page's URL ("Folivra:" + TempFolder + name) thereby resolves its references from the root of the
 // store.
 struct ContentRequest {
@@ -37,7 +53,10 @@ ContentRequest ContentRequestFromPath(std::string path);
 // again for its source never is: the page on screen has been served already, so a prepared page
 // still held is another one.
 enum class PreparedPageUse { Take, Ignore };
-// The bytes the content scheme answers a request with. Container errors propagate.
+// What the content scheme answers a request with, read as it is asked for; and the same bytes
+// whole. Container errors propagate.
+std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+                                                      PreparedPageUse use);
 std::string ContentResponse(const ContentRequest& request, PreparedPageUse use);
 
 // Receives what one request reports, in order: ReportData, then ReportResult.
@@ -50,15 +69,25 @@ class IProtocolSink {
 };
 
 // The content protocol handler: one object serves one request for "Folivra:<store path>".
+//
+// Start looks the entry up and reports its size; it reads none of the entry's bytes, so it
+// returns at once whatever the size. Read then unscrambles the entry from the container as it is
+// asked for, and SetPosition moves to any byte (a range request), so a request never holds a
+// whole entry. Start runs on the user-interface thread; afterwards the object may be handed to
+// another thread, which alone calls Read and SetPosition (see docs/platform.md).
 class TProtocol {
   public:
-    // url is wide text as the engine gives it, e.g. u"Folivra:images/logo.gif". Reports the whole
-    // response to the sink before it returns, and always returns S_OK; when the publication
-    // cannot be read, the sink gets an empty response and INET_E_DATA_NOT_AVAILABLE with the
-    // error's message. Nothing is thrown.
+    // url is wide text as the engine gives it, e.g. u"Folivra:images/logo.gif". Reports the
+    // response's size to the sink before it returns, and always returns S_OK; when the
+    // publication cannot be read, the sink gets an empty response and INET_E_DATA_NOT_AVAILABLE
+    // with the error's message. Nothing is thrown.
     HResult Start(std::u16string_view url, IProtocolSink& sink);
-    // S_FALSE once every byte has been handed out, E_PENDING before that.
+    // S_FALSE once every byte up to the end has been handed out, E_PENDING before that;
+    // INET_E_DOWNLOAD_FAILURE with no bytes when the container cannot be read any more (a
+    // damaged or rewritten file). Nothing is thrown.
     HResult Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead);
+    // Moves the next Read to position (at most DataSize).
+    void SetPosition(std::uint64_t position);
 
     HResult Continue() { return S_OK; }
     HResult Abort() { return S_OK; }
@@ -70,12 +99,11 @@ class TProtocol {
     HResult UnlockRequest() { return S_OK; }
 
     std::int32_t DataSize() const { return DataSize_; }
+    // The position of the next Read: the bytes handed out, plus any move by SetPosition.
     std::int32_t BytesRead() const { return BytesRead_; }
-    // The whole response, for adapters that hand it on in one piece.
-    const std::string& Data() const { return DataStream_.Bytes(); }
 
   private:
-    MemoryStream DataStream_;
+    std::unique_ptr<ResponseStream> DataStream_;
     std::int32_t DataSize_ = 0;
     std::int32_t BytesRead_ = 0;
 };

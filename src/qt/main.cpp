@@ -11,6 +11,7 @@
 #include "desktop_adapter.h"
 #include "flash_player.h"
 #include "form_main.h"
+#include "local_files.h"
 #include "main_form.h"
 #include "navigation_events.h"
 #include "scheme_handler.h"
@@ -27,6 +28,7 @@ void SetUpProfile(QWebEngineProfile& profile) {
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
     profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    KeepPagesFromLocalFiles(profile);
     InstallFlashPlayer(profile);
 }
 

@@ -1,9 +1,11 @@
 #include "scheme_handler.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "content_scheme.h"
 #include "flash_player.h"
@@ -15,7 +17,7 @@
 namespace folivra {
 namespace {
 
-// Start reports the whole response before it returns; what counts here is its result: a
+// Start reports the response's size before it returns; what counts here is its result: a
 // container that cannot be read is reported as a failure, not as an empty file.
 class ResultSink : public IProtocolSink {
   public:
@@ -29,18 +31,48 @@ class ResultSink : public IProtocolSink {
     HResult result_ = S_OK;
 };
 
-QByteArray ReadWhole(TProtocol& protocol) {
-    QByteArray bytes;
-    bytes.reserve(protocol.DataSize());
-    char buffer[64 * 1024];
-    for (;;) {
-        std::uint32_t count = 0;
-        const HResult result = protocol.Read(buffer, sizeof buffer, count);
-        bytes.append(buffer, static_cast<qsizetype>(count));
-        if (result != E_PENDING || count == 0) {
-            return bytes;
-        }
+// The reply device: the engine reads and seeks it on its own I/O thread (a range request seeks
+// to its first byte before the first read), while the device was made on the user-interface
+// thread and is deleted there with its job. Only that one I/O thread calls it meanwhile, and it
+// touches nothing but its own handler, whose container is safe to share (docs/platform.md).
+class ResponseDevice : public QIODevice {
+  public:
+    ResponseDevice(std::unique_ptr<TProtocol> protocol, QObject* parent)
+        : QIODevice(parent), protocol_(std::move(protocol)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return protocol_->DataSize(); }
+    bool seek(qint64 position) override {
+        if (position < 0 || position > size() || !QIODevice::seek(position)) return false;
+        protocol_->SetPosition(static_cast<std::uint64_t>(position));
+        return true;
+    }
+
+  protected:
+    // A container that can no longer be read ends the request as a failed load.
+    qint64 readData(char* data, qint64 maxSize) override {
+        std::uint32_t count = 0;
+        const auto wanted = static_cast<std::uint32_t>(std::min<qint64>(maxSize, 1 << 30));
+        const HResult result = protocol_->Read(data, wanted, count);
+        if (result != S_OK && result != S_FALSE && result != E_PENDING) return -1;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    std::unique_ptr<TProtocol> protocol_;
+};
+
+// The first bytes of the response, for telling its type by content; the handler goes back to
+// the start afterwards.
+QByteArray Head(TProtocol& protocol) {
+    QByteArray head(static_cast<qsizetype>(std::min<std::int32_t>(protocol.DataSize(), 512)), '\0');
+    std::uint32_t count = 0;
+    protocol.Read(head.data(), static_cast<std::uint32_t>(head.size()), count);
+    head.truncate(static_cast<qsizetype>(count));
+    protocol.SetPosition(0);
+    return head;
 }
 
 }  // namespace
@@ -52,19 +84,17 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->redirect(*rooted);
         return;
     }
-    QByteArray bytes;
+    auto protocol = std::make_unique<TProtocol>();
     QByteArray type;
     bool failed = false;
     try {
         const QString text = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
-        TProtocol protocol;
         ResultSink sink;
-        protocol.Start(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<std::size_t>(text.size())),
-                       sink);
+        protocol->Start(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<std::size_t>(text.size())),
+                        sink);
         failed = sink.Failed();
-        bytes = ReadWhole(protocol);
-        type = MimeTypeFor(DecodeEscapes(url.path(QUrl::FullyEncoded)), bytes);
+        type = MimeTypeFor(DecodeEscapes(url.path(QUrl::FullyEncoded)), Head(*protocol));
     } catch (const std::exception&) {
         failed = true;
     }
@@ -74,10 +104,7 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestFailed);
         return;
     }
-    auto* reply = new QBuffer(job);
-    reply->setData(bytes);
-    reply->open(QIODevice::ReadOnly);
-    job->reply(type, reply);
+    job->reply(type, new ResponseDevice(std::move(protocol), job));
 }
 
 void RegisterEngineScheme() {

@@ -4,14 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "text_rules.h"
+
 namespace folivra {
 
 inline constexpr std::string_view kPagesMarker = "##### PAGES #####";
 inline constexpr std::string_view kEndMarker = "##### END #####";
 
-// Splits a settings text into lines: CR, LF and CR LF each end one line (LF CR is two), a final
-// line end adds no line, NUL ends the text, nothing is trimmed.
-std::vector<std::string> SplitDocumentLines(std::string_view text);
+// A settings text splits into lines by the rule of index texts (SplitLines, text_rules.h): CR,
+// LF and CR LF each end one line (LF CR is two), a final line end adds no line, NUL ends the
+// text, nothing is trimmed.
 
 // The settings document: an ordered list of 8-bit lines, looked up by name at every use.
 class SettingsDocument {
@@ -22,7 +24,7 @@ class SettingsDocument {
     // Loads the entry stored under the publication id (a missing entry leaves it empty);
     // container errors propagate.
     void Load(const std::string& exePath, const std::string& publicationId);
-    void LoadFromText(std::string_view text) { lines_ = SplitDocumentLines(text); }
+    void LoadFromText(std::string_view text) { lines_ = SplitLines(text); }
     void Clear() { lines_.clear(); }
 
     // The value of the first line whose name (text before its first "=") equals key, ignoring

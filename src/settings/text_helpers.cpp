@@ -40,12 +40,4 @@ std::string RemoveBackslash(std::string_view path) {
     return std::string(path);
 }
 
-std::string LowerAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
 }  // namespace folivra

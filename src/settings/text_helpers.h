@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_rules.h"  // LowerAscii
+
 namespace folivra {
 
 // Field n (from 1) of text split at separator; "" when n is below 1 or beyond the last field.
@@ -15,7 +17,5 @@ bool IsTrue(std::string_view text);
 std::string AddBackslash(std::string_view path);
 // Drops one trailing "\" from a non-empty text.
 std::string RemoveBackslash(std::string_view path);
-// Lowers the ASCII letters A to Z only.
-std::string LowerAscii(std::string_view text);
 
 }  // namespace folivra

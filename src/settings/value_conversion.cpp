@@ -10,43 +10,6 @@
 namespace folivra {
 namespace {
 
-[[noreturn]] void ThrowNotAnInteger(std::string_view text) {
-    throw Error(messages::NotAValidInteger(text));
-}
-
-int DigitValue(char c, int base) {
-    int value = 16;
-    if (c >= '0' && c <= '9') value = c - '0';
-    if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    return value < base ? value : -1;
-}
-
-// Reads the digits to the end of the text; nullopt when there are none, a non-digit follows, or
-// the value passes limit.
-std::optional<std::uint64_t> ReadDigits(std::string_view digits, int base, std::uint64_t limit) {
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        const int digit = DigitValue(c, base);
-        if (digit < 0) return std::nullopt;
-        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (value > limit) return std::nullopt;
-    }
-    return value;
-}
-
-// Removes a hexadecimal prefix; false when there is none.
-bool ConsumeHexPrefix(std::string_view& rest) {
-    for (std::string_view prefix : {"0x", "0X", "$", "x", "X"}) {
-        if (rest.starts_with(prefix)) {
-            rest.remove_prefix(prefix.size());
-            return true;
-        }
-    }
-    return false;
-}
-
 struct NamedColor {
     std::string_view name;
     std::uint32_t reference;
@@ -142,29 +105,6 @@ constexpr std::array<std::uint32_t, 31> kSystemColorRgb{{
 }};
 
 }  // namespace
-
-std::int32_t StrToInt(std::string_view text) {
-    std::string_view rest = text;
-    while (rest.starts_with(' ')) rest.remove_prefix(1);
-    bool negative = false;
-    if (rest.starts_with('+') || rest.starts_with('-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (ConsumeHexPrefix(rest)) {
-        const auto value = ReadDigits(rest, 16, 0xFFFFFFFFu);
-        if (!value) ThrowNotAnInteger(text);
-        std::uint32_t bits = static_cast<std::uint32_t>(*value);
-        if (negative) bits = 0u - bits;
-        return static_cast<std::int32_t>(bits);
-    }
-    const auto value = ReadDigits(rest, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
-    if (!value) ThrowNotAnInteger(text);
-    // Negation in 64 bits: -2147483648 has no positive 32-bit counterpart.
-    const std::int64_t signedValue =
-        negative ? -static_cast<std::int64_t>(*value) : static_cast<std::int64_t>(*value);
-    return static_cast<std::int32_t>(signedValue);
-}
 
 SizeValue StrToSize(std::string_view text) {
     return SizeValue{StrToInt(FieldAt(text, 'x', 1)), StrToInt(FieldAt(text, 'x', 2))};

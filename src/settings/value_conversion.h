@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text_rules.h"
+
 namespace folivra {
 
 // An integer value: optional leading blanks (spaces), an optional "+" or "-", then decimal
@@ -12,7 +14,7 @@ namespace folivra {
 // bit pattern (so 0x80000005 is a system colour reference); a sign in front of it negates that
 // 32-bit value ("-$1F" is -31). Anything else throws
 // Error("'<text>' is not a valid integer value") with the whole text.
-std::int32_t StrToInt(std::string_view text);
+// That is StrToInt, one rule for settings and index sizes alike (text_rules.h).
 
 // A size value "<width>x<height>", split with FieldAt at the lower-case "x" only; each field is
 // an integer (an upper-case "X" does not split, so '800X600' has no height and throws).

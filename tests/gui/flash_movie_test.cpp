@@ -4,6 +4,7 @@
 // movie's sound makes the page audible, with no click and no network.
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,10 +97,14 @@ void FlashMovieTest::moviePlaysWithItsSound() {
     QVERIFY2(QTest::qWaitFor(painted, kTimeoutMs), qPrintable("no diamond in " + shot));
     QVERIFY(CountPixels(image, kStageColour, image.rect()) > 320 * 200 / 2);
 
-    // What shows is the prepared copy, and the movie it plays is the file the reader wrote.
-    const QString tempFolder = dir_.filePath("folivra/");
-    QVERIFY2(reported().contains("ok\tFolivra:" + tempFolder + "movie.htm\tMovie\n"),
-             qPrintable(reported()));
+    // What shows is the prepared copy, and the movie it plays is the file the reader wrote, in
+    // the reader's own folder inside the private temporary folder.
+    const QRegularExpression copy("ok\tFolivra:(" +
+                                  QRegularExpression::escape(dir_.filePath("folivra/")) +
+                                  "run-[^/]+/)movie.htm\tMovie\n");
+    const QRegularExpressionMatch match = copy.match(reported());
+    QVERIFY2(match.hasMatch(), qPrintable(reported()));
+    const QString tempFolder = match.captured(1);
     QCOMPARE(ReadFile(tempFolder + "leaf.swf"), movie);
     const QString caption = RunTool("xdotool", {"getwindowname", window});
     QVERIFY2(caption.contains(" - PaginaTemporal: movie.htm"), qPrintable(caption));

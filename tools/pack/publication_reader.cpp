@@ -1,81 +1,80 @@
 #include "publication_reader.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "code_page.h"
 #include "error.h"
+#include "messages.h"
 #include "scrambler.h"
 
 namespace folivra::pack {
 
 namespace {
 
-std::string Range(std::int64_t from, std::int64_t length) {
-    return "bytes " + std::to_string(from) + " to " + std::to_string(from + length);
-}
-
 void CheckTrailer(const Publication& p) {
-    const std::int64_t storeEnd = static_cast<std::int64_t>(p.TrailerStart());
+    const auto storeEnd = static_cast<std::int64_t>(p.TrailerStart());
     const std::int64_t offset = p.trailer.StoreOffset;
     const std::int64_t indexSize = p.trailer.IndexSize;
-    if (indexSize == 0) throw Error(p.path + " is not a publication: its trailer names no index");
+    if (indexSize == 0) throw Error(messages::TrailerNamesNoIndex(p.path));
     if (offset < 0 || indexSize < 0 || offset + indexSize > storeEnd) {
-        throw Error(p.path + " is damaged or not a publication: its trailer puts the index at " +
-                    Range(offset, indexSize) + " but the store ends at byte " +
-                    std::to_string(storeEnd));
+        throw Error(messages::IndexOutsideStore(p.path, offset, indexSize, storeEnd));
     }
 }
 
 void CheckEntries(const Publication& p) {
+    const auto storeEnd = static_cast<std::int64_t>(p.TrailerStart());
     for (const IndexEntry& entry : p.entries) {
-        if (entry.size < 0 ||
-            entry.position + entry.size > static_cast<std::int64_t>(p.TrailerStart())) {
-            throw Error(p.path + " is damaged: the entry '" + AnsiToUtf8(entry.key) + "' lies at " +
-                        Range(entry.position, entry.size) + ", past the end of the store (byte " +
-                        std::to_string(p.TrailerStart()) + ")");
+        if (entry.size < 0 || entry.position + entry.size > storeEnd) {
+            throw Error(messages::EntryOutsideStore(p.path, AnsiToUtf8(entry.key), entry.position,
+                                                    entry.size, storeEnd));
         }
     }
 }
 
 }  // namespace
 
+// The container reader's own errors about the index come out with the file's name before them;
+// the trailer is checked first, so that a file that is no publication is called that.
 Publication OpenPublication(const std::string& path) {
     Publication p;
     p.path = path;
-    std::error_code error;
-    p.fileSize = std::filesystem::file_size(path, error);
-    if (error) throw Error(path + " could not be opened: " + error.message());
-    if (p.fileSize < TContainerTrailer::kSize) {
-        throw Error(path + " is not a publication: it is shorter than the 520-byte trailer");
+    std::shared_ptr<const ContainerFile> container;
+    try {
+        container = OpenContainer(path);
+    } catch (const Error& error) {
+        FileSource source(path);  // "<path> could not be opened." when it cannot
+        p.fileSize = source.Length();
+        if (p.fileSize < TContainerTrailer::kSize) throw Error(messages::ShorterThanTrailer(path));
+        p.trailer = ReadContainerTrailer(source);
+        CheckTrailer(p);
+        throw Error(messages::DamagedIndex(path, AnsiToUtf8(error.what())));
     }
-    ReadContainerTrailer(path, p.trailer);
+    p.fileSize = container->Length();
+    p.trailer = container->Trailer();
     CheckTrailer(p);
     p.basePath = p.trailer.BasePathText();
     const std::string signature = p.trailer.SignatureText();
     const std::size_t bar = signature.find('|');
-    if (bar != std::string::npos)
+    if (bar != std::string::npos) {
         p.id = signature.substr(bar + 1, signature.find('|', bar + 1) - bar - 1);
+    }
     try {
-        p.entries = ReadIndexEntries(path);
-    } catch (const Error& e) {
-        throw Error(path + " has a damaged index: " + AnsiToUtf8(e.what()));
+        p.entries = container->Entries();
+    } catch (const Error& error) {
+        throw Error(messages::DamagedIndex(path, AnsiToUtf8(error.what())));
     }
     CheckEntries(p);
+    p.container = std::move(container);
     return p;
 }
 
 std::string ReadEntry(const Publication& publication, const IndexEntry& entry) {
     std::string bytes(static_cast<std::size_t>(entry.size), '\0');
-    std::ifstream in(publication.path, std::ios::binary);
-    in.seekg(entry.position);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in) {
-        throw Error(publication.path + ": the entry '" + AnsiToUtf8(entry.key) +
-                    "' cannot be read");
+    try {
+        publication.container->ReadEntry(entry, 0, bytes.size(), scrambler::kInitialKey,
+                                         bytes.data());
+        publication.container->CheckUnchanged();
+    } catch (const Error&) {
+        throw Error(messages::EntryCannotBeRead(publication.path, AnsiToUtf8(entry.key)));
     }
-    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
-    Unscramble(data, data, bytes.size(), scrambler::kInitialKey);
     return bytes;
 }
 

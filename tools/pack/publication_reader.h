@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "file_index.h"
-#include "trailer.h"
+#include "container_file.h"
 
 namespace folivra::pack {
 
-// A publication opened for the tools: its trailer and index, with the trailer's numbers checked
-// against the file, so every entry position below lies inside the store.
+// A publication opened for the tools through the reader's own container reader, which keeps its
+// parsed index for the command's life; the trailer's numbers are checked against the file, so
+// every entry position below lies inside the store.
 struct Publication {
     std::string path;
     std::uintmax_t fileSize = 0;
@@ -18,12 +19,13 @@ struct Publication {
     std::string basePath;
     std::string id;  // the text after the signature's first "|", up to a second one
     std::vector<IndexEntry> entries;
+    std::shared_ptr<const ContainerFile> container;
 
     // Where the trailer begins, which is where the store must end.
     std::uintmax_t TrailerStart() const { return fileSize - TContainerTrailer::kSize; }
 };
 
-// Throws Error with a clear message when the file is not a readable publication.
+// Throws Error with a clear message, naming the file, when it is not a readable publication.
 Publication OpenPublication(const std::string& path);
 
 // The unscrambled bytes of one entry, read at its position.

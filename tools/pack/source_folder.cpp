@@ -6,6 +6,7 @@
 #include "code_page.h"
 #include "error.h"
 #include "file_index.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -40,8 +41,13 @@ SourceFile Entry(const fs::path& sourceDir, const fs::path& file, const fs::path
 
 }  // namespace
 
+// A page asks for a file by URL, where "?" starts a query and "#" a fragment: a file whose name
+// holds either could never be asked for.
 std::string StorePathOf(const std::string& relativeUtf8) {
     CheckWritable(relativeUtf8, "the file name");
+    if (relativeUtf8.find_first_of("?#") != std::string::npos) {
+        throw Error(messages::StorePathHasUrlMark(relativeUtf8));
+    }
     return Utf8ToAnsi(relativeUtf8);
 }
 

@@ -7,6 +7,7 @@
 
 #include "container_fixture.h"
 #include "error.h"
+#include "text_rules.h"
 
 namespace folivra {
 namespace {
@@ -31,7 +32,7 @@ TEST(FileIndex, SplitsLinesAtCrLfCrAndLfAndStopsAtZero) {
         {std::string("\0a", 2), {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitIndexLines(c.text), c.lines) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(SplitLines(c.text), c.lines) << ::testing::PrintToString(c.text);
     }
 }
 
@@ -48,7 +49,7 @@ TEST(FileIndex, LookupKeyLowersAsciiOnlyAndUsesForwardSlashes) {
     for (const auto& c : cases) EXPECT_EQ(LookupKey(c.base, c.storePath), c.key);
 }
 
-TEST(FileIndex, ParseIndexSizeAcceptsTheIntegerForms) {
+TEST(FileIndex, SizesFollowTheIntegerRule) {
     const struct {
         std::string text;
         std::int32_t value;
@@ -68,11 +69,11 @@ TEST(FileIndex, ParseIndexSizeAcceptsTheIntegerForms) {
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},
         {"0xFFFFFFFF", -1},
     };
-    for (const auto& c : good) EXPECT_EQ(ParseIndexSize(c.text), c.value) << c.text;
+    for (const auto& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 
     for (const std::string text : {"", " ", "7 ", "1x", "0x", "$", "+", "-", "2147483648",
                                    "-2147483649", "\t5", "1_0", "0x100000000", "$G", "1e3"}) {
-        EXPECT_EQ(ErrorMessage([&] { ParseIndexSize(text); }),
+        EXPECT_EQ(ErrorMessage([&] { StrToInt(text); }),
                   "'" + text + "' is not a valid integer value");
     }
 }

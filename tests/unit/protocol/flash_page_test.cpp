@@ -135,7 +135,12 @@ class PrepareFlashPageTest : public ::testing::Test {
         SetRunningExecutablePath("");
     }
 
-    std::string Temp() const { return (dir_.Path() / "runtime" / "folivra").string() + "/"; }
+    // This process's own folder inside the test's private temporary folder.
+    std::string Temp() const {
+        const std::string folder = SpecialFolder("TEMP");
+        EXPECT_EQ(folder.rfind((dir_.Path() / "runtime" / "folivra").string() + "/run-", 0), 0u);
+        return folder;
+    }
     std::vector<std::string> TempFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Temp())) {
@@ -172,6 +177,15 @@ TEST_F(PrepareFlashPageTest, WritesTheMovieHoldsTheRewrittenPageAndNavigatesToIt
                                Temp() + "intro.swf\">\r\n<img src=\"images/a.gif\">\r\n");
     EXPECT_EQ(Serve(copy).substr(0, 15), "<h1>Lesson</h1>");  // now the store's page
     EXPECT_EQ(Serve("Folivra:" + Temp() + "intro.swf"), "FWS movie bytes");
+}
+
+// A page asked for with a query is prepared under its name without it, as requests are served.
+TEST_F(PrepareFlashPageTest, APageWithAQueryIsPreparedUnderItsName) {
+    browser_.location = "Folivra:Lesson.htm?from=toc";
+    ASSERT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_EQ(ProtocolModule().PreparedPageName, "lesson.htm");
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "lesson.htm?from=toc").substr(0, 15), "<h1>Lesson</h1>");
+    EXPECT_FALSE(ProtocolModule().PreparedPage.has_value());
 }
 
 TEST_F(PrepareFlashPageTest, OnlyTheMoviesItWroteAreServedFromTheFolder) {

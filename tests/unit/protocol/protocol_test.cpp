@@ -91,8 +91,11 @@ TEST_F(ProtocolTest, AnswersTheStoreEntryOfTheUrl) {
         {u"index.htm", "", "<p>home</p>"},  // no scheme: the whole URL is the path
         {u"Folivra:", "", ""},
         {u"Folivra:missing.htm", "", ""},
-        {u"Folivra:page.htm?x=1", "", ""},
-        {u"Folivra:page.htm#top", "", ""},
+        {u"Folivra:page.htm?x=1", "", "page from the store"},  // the query is not part of the path
+        {u"Folivra:Page.htm?", "", "page from the store"},
+        {u"Folivra:page.htm?x=1?y", "", "page from the store"},
+        {u"Folivra:page.htm#top", "", ""},  // the engine never passes a fragment
+        {u"Folivra:c:\\temp\\page.htm?v=2", "c:\\temp\\", "page from the store"},
         {u"Folivra:a%20b.htm", "", "escaped name"},
         {u"Folivra:a b.htm", "", ""},
         {u"Folivra:caf\u00E9.htm", "", "accented name"},  // wide text in the 8-bit code page
@@ -156,6 +159,49 @@ TEST_F(ProtocolTest, ServesThePreparedPageOnceThenTheStore) {
     }
 }
 
+// A range request moves to its first byte; reading goes on from there to the end.
+TEST_F(ProtocolTest, SetPositionServesFromAnyByte) {
+    struct Case {
+        std::u16string url;
+        std::uint64_t position;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"Folivra:page.htm", 5, "from the store"},
+        {u"Folivra:page.htm", 0, "page from the store"},
+        {u"Folivra:page.htm", 19, ""},
+        {u"Folivra:page.htm", 1000, ""},  // past the end: nothing more
+        {u"Folivra:big.bin", 9990, "xxxxxxxxxx"},
+        {u"Folivra:missing.htm", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url.begin(), c.url.end()) + " " + std::to_string(c.position));
+        TProtocol protocol;
+        RecordingSink sink;
+        ASSERT_EQ(protocol.Start(c.url, sink), S_OK);
+        char first = 0;
+        std::uint32_t n = 0;
+        protocol.Read(&first, 1, n);
+        protocol.SetPosition(c.position);
+        EXPECT_EQ(ReadAll(protocol, 4096), c.expected);
+        EXPECT_EQ(protocol.BytesRead(), protocol.DataSize());
+    }
+}
+
+// A container rewritten in place while its entry is being read: Read fails, nothing is thrown.
+TEST_F(ProtocolTest, ReadFailsWhenTheContainerIsRewrittenMeanwhile) {
+    TProtocol protocol;
+    RecordingSink sink;
+    ASSERT_EQ(protocol.Start(u"Folivra:big.bin", sink), S_OK);
+    char buffer[100];
+    std::uint32_t n = 99;
+    ASSERT_EQ(protocol.Read(buffer, 10, n), E_PENDING);
+    testing::WriteBytes(publication_, testing::ContainerOf({{"big.bin", std::string(10000, 'y')}})
+                                          .Bytes());
+    EXPECT_EQ(protocol.Read(buffer, sizeof buffer, n), INET_E_DOWNLOAD_FAILURE);
+    EXPECT_EQ(n, 0u);
+}
+
 TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
     ProtocolModuleState& module = ProtocolModule();
     module.PreparedPageName = "page.htm";
@@ -163,6 +209,7 @@ TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
     EXPECT_EQ(Serve(u"Folivra:Page.htm"), "page from the store");
     EXPECT_EQ(Serve(u"Folivra:index.htm"), "<p>home</p>");
     EXPECT_TRUE(module.PreparedPage.has_value());
+    EXPECT_EQ(Serve(u"Folivra:page.htm?x=1"), "<p>prepared</p>");  // compared without the query
 }
 
 // A publication that cannot be read gives an empty response and a failure through the sink;

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +14,6 @@
 #include <string>
 
 #include "content_scheme.h"
-#include "error.h"
 #include "test_container.h"
 
 namespace folivra {
@@ -91,35 +95,76 @@ TEST(SpecialFolderTest, TempIsAPrivateFolderOfTheUser) {
         SCOPED_TRACE(c.expected.string());
         ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", c.runtimeDir);
         ScopedEnv tmpEnv("TMPDIR", c.tmpDir);
-        EXPECT_EQ(SpecialFolder("TEMP"), c.expected.string() + "/");
+        const std::string folder = SpecialFolder("TEMP");
+        // This process's own folder inside the private folder, the same on every call.
+        EXPECT_EQ(folder.rfind(c.expected.string() + "/run-", 0), 0u) << folder;
+        EXPECT_EQ(folder.back(), '/');
         EXPECT_EQ(ModeOf(c.expected) & 077, 0u);
-        EXPECT_EQ(SpecialFolder("TEMP"), c.expected.string() + "/");  // an existing folder is fine
+        EXPECT_EQ(ModeOf(folder) & 077, 0u);
+        EXPECT_EQ(SpecialFolder("TEMP"), folder);
     }
 }
 
-// A folder that others could read or replace files in is never handed out.
-TEST(SpecialFolderTest, TempRefusesAFolderOthersControl) {
+// A folder left by a reader that has ended is cleared at a later start; one in use, or too
+// young to have been locked yet, stays.
+TEST(SpecialFolderTest, TempClearsFoldersOfEndedReaders) {
+    ScratchDir scratch("folivra-temp-clear");
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnv tmpEnv("TMPDIR", scratch.Path().string());
+    const fs::path base = scratch.Path() / ("folivra-" + std::to_string(geteuid()));
+    fs::create_directory(base);
+    fs::permissions(base, fs::perms(0700));
+    const auto makeFolder = [&](const char* name, bool old) {
+        fs::create_directory(base / name);
+        std::ofstream(base / name / "movie.swf") << "x";
+        if (old) {
+            fs::last_write_time(base / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+    };
+    makeFolder("run-ended", true);
+    makeFolder("run-young", false);
+    makeFolder("run-locked", true);
+    makeFolder("other", true);
+    const int lock = open((base / "run-locked").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    // Another process's lock: a lock taken on a second descriptor of this process would not
+    // conflict, so the check runs in a child.
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string folder = SpecialFolder("TEMP");
+        _exit(folder.rfind(base.string() + "/run-", 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(lock);
+    EXPECT_FALSE(fs::exists(base / "run-ended"));
+    EXPECT_TRUE(fs::exists(base / "run-young" / "movie.swf"));
+    EXPECT_TRUE(fs::exists(base / "run-locked" / "movie.swf"));
+    EXPECT_TRUE(fs::exists(base / "other" / "movie.swf"));
+}
+
+// A folder that others could read or replace files in is never used; a fresh private folder
+// beside it is, so no one can keep the publication from opening.
+TEST(SpecialFolderTest, TempFallsBackWhenTheFolderIsBlocked) {
     struct Case {
         std::string name;
         void (*prepare)(const fs::path& folder, const fs::path& scratch);
-        std::string reason;
     };
     const Case cases[] = {
         {"open to others",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directory(folder);
              fs::permissions(folder, fs::perms(0755));
-         },
-         "other users have access to it (it should have mode 0700)."},
+         }},
         {"a link",
          [](const fs::path& folder, const fs::path& scratch) {
              fs::create_directory(scratch / "target");
              fs::permissions(scratch / "target", fs::perms(0700));
              fs::create_directory_symlink(scratch / "target", folder);
-         },
-         "it is a symbolic link."},
-        {"a file", [](const fs::path& folder, const fs::path&) { std::ofstream(folder) << "x"; },
-         "it is not a folder."},
+         }},
+        {"a file", [](const fs::path& folder, const fs::path&) { std::ofstream(folder) << "x"; }},
         {"another user's",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directory(folder);
@@ -127,8 +172,7 @@ TEST(SpecialFolderTest, TempRefusesAFolderOthersControl) {
              if (chown(folder.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0) {
                  fs::remove(folder);
              }
-         },
-         "it belongs to another user."},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,13 +183,13 @@ TEST(SpecialFolderTest, TempRefusesAFolderOthersControl) {
             continue;  // changing the owner needs root
         }
         ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", scratch.Path().string());
-        try {
-            SpecialFolder("TEMP");
-            ADD_FAILURE() << "no error";
-        } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "The temporary folder " + folder.string() + " cannot be used: " + c.reason);
-        }
+        const std::string temp = SpecialFolder("TEMP");
+        EXPECT_EQ(temp.rfind(folder.string() + "-", 0), 0u) << temp;
+        const fs::path fallback = fs::path(temp).parent_path().parent_path();
+        EXPECT_EQ(fallback.parent_path(), scratch.Path());
+        EXPECT_EQ(ModeOf(fallback) & 077, 0u);
+        EXPECT_FALSE(fs::is_symlink(fallback));
+        EXPECT_EQ(ModeOf(temp) & 077, 0u);
     }
 }
 

@@ -55,4 +55,10 @@ std::vector<std::string> ReaderTest::StrayFiles() const {
     return stray;
 }
 
+std::string ReaderTest::TempFolder() const {
+    const std::string folder = SpecialFolder("TEMP");
+    EXPECT_EQ(folder.rfind((dir_ / "runtime" / "folivra").string() + "/run-", 0), 0u) << folder;
+    return folder;
+}
+
 }  // namespace folivra::testing

@@ -27,8 +27,9 @@ class ReaderTest : public ::testing::Test {
     void PublishBytes(const std::string& bytes);
 
     std::string ExePath() const { return (dir_ / "Course.exe").string(); }
-    // The private temporary folder the reader is expected to use, with its trailing "/".
-    std::string TempFolder() const { return (dir_ / "runtime" / "folivra").string() + "/"; }
+    // This process's folder inside the private temporary folder, which the reader is expected
+    // to use, with its trailing "/" (checked to lie in the test's own private folder).
+    std::string TempFolder() const;
     // Every file under the test folder apart from the publication and the registry store.
     std::vector<std::string> StrayFiles() const;
     const std::filesystem::path& Dir() const { return dir_; }

@@ -32,7 +32,7 @@ TEST(SplitDocumentLines, EndsLinesAtCrLfAndCrLfAndStopsAtNul) {
         {std::string_view("\0a", 2), {}},
     };
     for (const auto& [text, lines] : cases) {
-        EXPECT_EQ(SplitDocumentLines(text), lines) << "'" << text << "'";
+        EXPECT_EQ(SplitLines(text), lines) << "'" << text << "'";
     }
 }
 

@@ -16,6 +16,10 @@ TEST(SourceFolderTest, StorePathsAreWrittenInTheCodePage) {
     const Case refused[] = {
         {"a|b.htm", "the file name 'a|b.htm' contains '|', which a publication cannot store"},
         {"a\nb.htm", "the file name 'a\nb.htm' contains a control character"},
+        {"style.css?v=2", "the file name 'style.css?v=2' contains '?' or '#', which no page can "
+                          "ask for (they start a URL's query or fragment)"},
+        {"notes#1.htm", "the file name 'notes#1.htm' contains '?' or '#', which no page can ask "
+                        "for (they start a URL's query or fragment)"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.htm",
          "the file name '\xE6\x97\xA5\xE6\x9C\xAC.htm' cannot be written in the publication's "
          "code page (WINDOWS-1252)"},

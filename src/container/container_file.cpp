@@ -1,0 +1,169 @@
+#include "container_file.h"
+
+#include <algorithm>
+
+#include "error.h"
+#include "messages.h"
+#include "scrambler.h"
+
+namespace folivra {
+namespace {
+
+std::unique_ptr<const ParsedIndex> ParseIndexOf(ByteSource& source,
+                                                const TContainerTrailer& trailer) {
+    return std::make_unique<const ParsedIndex>(
+        ReadIndexText(source, trailer), std::int64_t{trailer.StoreOffset} + trailer.IndexSize);
+}
+
+}  // namespace
+
+ContainerFile::ContainerFile(std::shared_ptr<ByteSource> source, std::string path)
+    : source_(std::move(source)),
+      path_(std::move(path)),
+      trailer_(ReadContainerTrailer(*source_)),
+      index_(ParseIndexOf(*source_, trailer_)) {}
+
+std::optional<IndexEntry> ContainerFile::Find(std::string_view storePath) const {
+    return index_->Find(LookupKey(trailer_.BasePathText(), storePath));
+}
+
+void ContainerFile::CheckInStore(const IndexEntry& entry) const {
+    if (entry.position < 0 || entry.size < 0 ||
+        !ByteSource::Fits(static_cast<std::uint64_t>(entry.position),
+                          static_cast<std::uint64_t>(entry.size), StoreEnd(*source_))) {
+        throw Error(std::string(messages::kStreamReadError));
+    }
+}
+
+void ContainerFile::CheckUnchanged() const {
+    if (source_->Changed()) throw Error(messages::ContainerChanged(path_));
+}
+
+std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t offset,
+                                       std::uint64_t n, std::uint16_t key, char* target) const {
+    CheckInStore(entry);
+    if (!ByteSource::Fits(offset, n, static_cast<std::uint64_t>(entry.size))) {
+        throw Error(std::string(messages::kStreamReadError));
+    }
+    source_->ReadAt(static_cast<std::uint64_t>(entry.position) + offset, n, target);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(target);
+    return Unscramble(bytes, bytes, n, key);
+}
+
+std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset) const {
+    std::uint64_t at = 0;
+    std::uint16_t key = scrambler::kInitialKey;
+    {
+        const std::lock_guard lock(checkpointsMutex_);
+        const auto found = checkpoints_.find(entry.position);
+        if (found != checkpoints_.end() && !found->second.empty()) {
+            const std::size_t index =
+                std::min<std::uint64_t>(offset / kCheckpointSpacing, found->second.size() - 1);
+            at = index * kCheckpointSpacing;
+            key = found->second[index];
+        }
+    }
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<char> scratch(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, offset - at)));
+    while (at < offset) {
+        // Stop at each checkpoint so that it can be remembered.
+        const std::uint64_t nextCheckpoint = (at / kCheckpointSpacing + 1) * kCheckpointSpacing;
+        const std::uint64_t n = std::min<std::uint64_t>({kChunk, offset - at, nextCheckpoint - at});
+        key = ReadEntry(entry, at, n, key, scratch.data());
+        at += n;
+        if (at % kCheckpointSpacing == 0) NoteKey(entry, at, key);
+    }
+    CheckUnchanged();  // before any key computed from these bytes is used or kept
+    return key;
+}
+
+void ContainerFile::NoteKey(const IndexEntry& entry, std::uint64_t offset,
+                            std::uint16_t key) const {
+    if (offset % kCheckpointSpacing != 0) return;
+    const std::lock_guard lock(checkpointsMutex_);
+    std::vector<std::uint16_t>& keys = checkpoints_[entry.position];
+    if (keys.empty()) keys.push_back(scrambler::kInitialKey);
+    if (offset / kCheckpointSpacing == keys.size()) keys.push_back(key);
+}
+
+namespace {
+
+struct OpenContainerCache {
+    std::mutex mutex;
+    std::string path;
+    FileIdentity identity;
+    std::shared_ptr<const ContainerFile> container;
+};
+
+OpenContainerCache& Cache() {
+    static OpenContainerCache cache;
+    return cache;
+}
+
+}  // namespace
+
+// The identity is taken from the open file, so that the kept index and the bytes read through
+// it always belong to one file, even when the path is replaced in between.
+std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path) {
+    OpenContainerCache& cache = Cache();
+    FileIdentity identity;
+    const bool known = IdentityOfPath(path, identity);
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (known && cache.container && cache.path == path && cache.identity == identity) {
+            return cache.container;
+        }
+    }
+    auto source = std::make_shared<FileSource>(path);
+    const FileIdentity opened = source->Identity();
+    auto container = std::make_shared<const ContainerFile>(std::move(source), path);
+    const std::lock_guard lock(cache.mutex);
+    cache.path = path;
+    cache.identity = opened;
+    cache.container = container;
+    return container;
+}
+
+void ForgetOpenContainers() {
+    OpenContainerCache& cache = Cache();
+    const std::lock_guard lock(cache.mutex);
+    cache.container.reset();
+    cache.path.clear();
+}
+
+EntryStream::EntryStream(std::shared_ptr<const ContainerFile> container, IndexEntry entry)
+    : container_(std::move(container)), entry_(std::move(entry)) {}
+
+void EntryStream::Seek(std::uint64_t position) {
+    position = std::min(position, Size());
+    if (position != position_) key_.reset();
+    position_ = position;
+}
+
+std::size_t EntryStream::Read(void* buffer, std::size_t count) {
+    const std::uint64_t n = std::min<std::uint64_t>(count, Size() - position_);
+    if (n == 0) return 0;
+    if (!key_) key_ = container_->KeyAt(entry_, position_);
+    auto* target = static_cast<char*>(buffer);
+    std::uint16_t key = *key_;  // taken over only when every byte was read
+    std::uint64_t done = 0;
+    while (done < n) {
+        // Read up to each checkpoint, so that a later seek can start there.
+        const std::uint64_t at = position_ + done;
+        const std::uint64_t nextCheckpoint =
+            (at / ContainerFile::kCheckpointSpacing + 1) * ContainerFile::kCheckpointSpacing;
+        const std::uint64_t part = std::min(n - done, nextCheckpoint - at);
+        key = container_->ReadEntry(entry_, at, part, key, target + done);
+        done += part;
+        container_->NoteKey(entry_, at + part, key);
+    }
+    // The request's first read follows the identity check of its start; later ones check again.
+    if (readBefore_) container_->CheckUnchanged();
+    readBefore_ = true;
+    key_ = key;
+    position_ += n;
+    return static_cast<std::size_t>(n);
+}
+
+}  // namespace folivra

@@ -1,0 +1,243 @@
+// The content path in the real web engine: a large media entry that plays and seeks through
+// range requests, style sheets and scripts asked for with queries, and pages that try to read
+// local files.
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <cstdint>
+#include <string>
+
+#include "content_scheme.h"
+#include "local_files.h"
+#include "scheme_handler.h"
+#include "scheme_host.h"
+#include "test_publication.h"
+#include "url_mapping.h"
+
+using namespace folivra;
+
+namespace {
+
+constexpr std::uint32_t kMediaBytes = 64u << 20;
+constexpr std::uint32_t kSampleRate = 22050;  // 16-bit mono: 44,100 bytes a second
+
+// A WAV file of 16-bit mono samples (a quiet square wave) of about the given size.
+std::string WaveFile(std::uint32_t dataBytes) {
+    std::string wav;
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i));
+    };
+    const auto put16 = [&](std::uint16_t v) {
+        wav += static_cast<char>(v);
+        wav += static_cast<char>(v >> 8);
+    };
+    wav += "RIFF";
+    put32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(kSampleRate);
+    put32(kSampleRate * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(dataBytes);
+    wav.reserve(wav.size() + dataBytes);
+    for (std::uint32_t i = 0; i < dataBytes / 2; ++i) put16((i / 50) % 2 ? 0x0400 : 0xFC00);
+    return wav;
+}
+
+const char* const kMediaPage =
+    "<html><head><title>loading</title></head><body>\n"
+    "<audio id=\"a\" preload=\"auto\" src=\"media/Long Tone.wav\"></audio>\n"
+    "<script>\n"
+    "const a = document.getElementById('a');\n"
+    "a.addEventListener('loadedmetadata', () => { a.currentTime = a.duration - 5; });\n"
+    "a.addEventListener('seeked', () => {\n"
+    "  document.title = 'seeked ' + Math.round(a.currentTime) + ' of ' + "
+    "Math.round(a.duration); });\n"
+    "a.addEventListener('error', () => { document.title = 'error ' + a.error.code; });\n"
+    "</script></body></html>\n";
+
+const char* const kQueryPage =
+    "<html><head><title>query</title>\n"
+    "<link rel=\"stylesheet\" href=\"css/style.css?v=2\">\n"
+    "<script src=\"js/app.js?v=3&amp;x=y\"></script></head>\n"
+    "<body><img id=\"pic\" src=\"img/Red Dot.png?size=8\"></body></html>\n";
+
+// Every way a page could read a local file; each reports into window.results.
+QString LocalFilePage(const QString& dir) {
+    const QString base = QUrl::fromLocalFile(dir).toString();
+    return QStringLiteral(
+               "<html><head><title>local</title></head><body>\n"
+               "<script>\n"
+               "window.results = {};\n"
+               "const done = (what, value) => { window.results[what] = value; };\n"
+               "addEventListener('message', (e) => done('iframe', 'read ' + e.data));\n"
+               "try { const x = new XMLHttpRequest(); x.open('GET', '%1/secret.txt');\n"
+               "  x.onload = () => done('xhr', 'read ' + x.responseText);\n"
+               "  x.onerror = () => done('xhr', 'failed'); x.send();\n"
+               "} catch (e) { done('xhr', 'failed'); }\n"
+               "fetch('%1/secret.txt').then(r => r.text()).then(t => done('fetch', 'read ' + t),\n"
+               "  () => done('fetch', 'failed'));\n"
+               "const img = new Image(); img.onload = () => done('img', 'read');\n"
+               "img.onerror = () => done('img', 'failed'); img.src = '%1/secret.png';\n"
+               "const s = document.createElement('script'); s.src = '%1/secret.js';\n"
+               "s.onload = () => done('script', 'read'); s.onerror = () => done('script', "
+               "'failed');\n"
+               "document.head.appendChild(s);\n"
+               "const f = document.createElement('iframe'); f.src = '%1/secret.htm';\n"
+               "f.onload = () => setTimeout(() => { if (!window.results.iframe) done('iframe', "
+               "'failed'); }, 500);\n"
+               "document.body.appendChild(f);\n"
+               "</script></body></html>\n")
+        .arg(base);
+}
+
+}  // namespace
+
+class ContentPathTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mediaSeeksNearItsEnd();
+    void queriesFindTheirFiles();
+    void pagesCannotReadLocalFiles_data();
+    void pagesCannotReadLocalFiles();
+    void pagesCannotNavigateToLocalFiles();
+
+  private:
+    bool Load(const std::string& url);
+    QVariant Evaluate(const QString& script);
+
+    QTemporaryDir dir_;
+    ContentSchemeHandler handler_;
+    std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<ProfileSchemeHost> host_;
+    std::unique_ptr<QWebEnginePage> page_;
+};
+
+void ContentPathTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Local files a page must not reach.
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir_.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("secret.txt", "local secret");
+    write("secret.js", "window.results.scriptRan = true;");
+    write("secret.htm", "<script>parent.postMessage('local page', '*')</script>");
+    std::vector<std::pair<std::string, std::string>> files = testing::SiteFiles();
+    for (const auto& [path, bytes] : files) {
+        if (path == "img/Red Dot.png") {
+            write("secret.png", QByteArray::fromStdString(bytes));
+        }
+    }
+    files.emplace_back("media.htm", kMediaPage);
+    files.emplace_back("media/Long Tone.wav", WaveFile(kMediaBytes));
+    files.emplace_back("query.htm", kQueryPage);
+    files.emplace_back("css/style.css", "body { background: rgb(1, 2, 3); }");
+    files.emplace_back("js/app.js", "document.documentElement.dataset.app = 'ran';");
+    files.emplace_back("local.htm", LocalFilePage(dir_.path()).toStdString());
+    const std::string container = dir_.filePath("site").toStdString();
+    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
+                             "TITLE=x\r\n", std::move(files));
+
+    profile_ = std::make_unique<QWebEngineProfile>();
+    KeepPagesFromLocalFiles(*profile_);
+    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
+    ProtocolModule().SchemeHost = host_.get();
+    SetRunningExecutablePath(container);
+    RegisterContentScheme();
+    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+}
+
+void ContentPathTest::cleanupTestCase() {
+    page_.reset();
+    UnregisterContentScheme();
+    ResetProtocolModule();
+    SetRunningExecutablePath("");
+}
+
+bool ContentPathTest::Load(const std::string& url) {
+    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
+    page_->load(EngineUrlFromText(url));
+    if (!finished.wait(30000)) return false;
+    return finished.first().first().toBool();
+}
+
+QVariant ContentPathTest::Evaluate(const QString& script) {
+    QVariant result;
+    bool done = false;
+    page_->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
+    return result;
+}
+
+// The engine asks for the end of the file by a range request; the page sees the new position.
+void ContentPathTest::mediaSeeksNearItsEnd() {
+    QVERIFY(Load("Folivra:media.htm"));
+    const int seconds = static_cast<int>((kMediaBytes / 2 + kSampleRate / 2) / kSampleRate);
+    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), QStringLiteral("seeked %1 of %2")
+                                                  .arg(seconds - 5)
+                                                  .arg(seconds),
+                              60000);
+}
+
+void ContentPathTest::queriesFindTheirFiles() {
+    QVERIFY(Load("Folivra:query.htm?from=test"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate("getComputedStyle(document.body).backgroundColor").toString(),
+        QStringLiteral("rgb(1, 2, 3)"), 10000);
+    QCOMPARE(Evaluate("document.documentElement.dataset.app").toString(), QStringLiteral("ran"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate("String(document.getElementById('pic').naturalWidth)").toString(),
+        QStringLiteral("8"), 10000);
+}
+
+void ContentPathTest::pagesCannotReadLocalFiles_data() {
+    QTest::addColumn<QString>("what");
+    for (const char* what : {"xhr", "fetch", "img", "script", "iframe"}) {
+        QTest::newRow(what) << QString::fromLatin1(what);
+    }
+}
+
+void ContentPathTest::pagesCannotReadLocalFiles() {
+    QFETCH(QString, what);
+    QVERIFY(Load("Folivra:local.htm"));
+    const QString script = QStringLiteral("String(window.results['%1'])").arg(what);
+    QTRY_VERIFY_WITH_TIMEOUT(Evaluate(script).toString() != QStringLiteral("undefined"), 15000);
+    QCOMPARE(Evaluate(script).toString(), QStringLiteral("failed"));
+    QCOMPARE(Evaluate("String(window.results.scriptRan)").toString(), QStringLiteral("undefined"));
+}
+
+// Neither the page nor the reader can show a local file by navigating to it.
+void ContentPathTest::pagesCannotNavigateToLocalFiles() {
+    QVERIFY(Load("Folivra:index.htm"));
+    page_->runJavaScript(
+        QStringLiteral("location.href = '%1'")
+            .arg(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString()));
+    QTest::qWait(1500);
+    QVERIFY(!page_->url().isLocalFile() ||
+            !Evaluate("document.body ? document.body.innerText : ''").toString().contains("local secret"));
+    QVERIFY(!Load(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString().toStdString()) ||
+            !Evaluate("document.body ? document.body.innerText : ''").toString().contains("local secret"));
+}
+
+int main(int argc, char** argv) {
+    RegisterEngineScheme();
+    QApplication app(argc, argv);
+    ContentPathTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "content_path_test.moc"
