@@ -13,6 +13,8 @@ inline constexpr std::string_view kCouldNotBeOpened = " could not be opened.";
 inline constexpr std::string_view kListLoadError = "List load error!";
 inline constexpr std::string_view kStreamReadError = "Stream read error";
 inline constexpr std::string_view kStreamWriteError = "Stream write error";
+// The system's text for a failure it does not describe further (a history step with no page).
+inline constexpr std::string_view kUnspecifiedError = "Unspecified error";
 
 // "'<text>' is not a valid integer value"
 inline std::string NotAValidInteger(std::string_view text) {
@@ -34,6 +36,11 @@ inline std::string CannotCreateFile(std::string_view path) {
     message.append(path);
     message += "\".";
     return message;
+}
+
+// A banner picture whose file extension names no picture format the reader knows.
+inline std::string UnknownPictureExtension(std::string_view extension) {
+    return "Unknown picture file extension (." + std::string(extension) + ")";
 }
 
 // Trailer and index fields that the file cannot hold (docs/format.md, "Damaged containers").

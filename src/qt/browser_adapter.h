@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <string>
 
 #include "platform.h"
@@ -9,11 +10,14 @@ class QWebEngineView;
 
 namespace folivra {
 
+class PagePrinter;
+
 // The embedded browser as the reader window's behaviour sees it.
 class BrowserAdapter : public QObject, public IBrowser {
     Q_OBJECT
   public:
-    explicit BrowserAdapter(QWebEngineView& view);
+    // findRequested opens the reader's find bar; printer prints the document.
+    BrowserAdapter(QWebEngineView& view, std::function<void()> findRequested = {});
 
     void Navigate(const std::string& url) override;
     bool HasDocument() const override { return hasDocument_; }
@@ -24,12 +28,21 @@ class BrowserAdapter : public QObject, public IBrowser {
     std::int32_t TextZoomLevel() override;
     void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
     void SetSelectionDisabled(bool disabled) override;
+    bool GoBack() override;
+    bool GoForward() override;
+    void Stop() override;
+    void Print(bool withDialog) override;
+    BrowserZoomRange ZoomRange() override;
+    void SetZoom(std::int32_t level) override;
+    void ShowFind() override;
 
     // Kept for printing, in the publication's code page.
     const std::string& PrintFooter() const { return printFooter_; }
 
   private:
     QWebEngineView& view_;
+    std::function<void()> findRequested_;
+    PagePrinter* printer_;
     bool hasDocument_ = false;
     std::string printFooter_;
 };

@@ -1,5 +1,6 @@
 #include "desktop_adapter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -30,6 +31,13 @@ void DesktopAdapter::MessageBox(const std::string& text, const std::string& capt
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// Every window of the reader goes to the task bar, as the whole application does on Windows.
+void DesktopAdapter::MinimizeApplication() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) window->showMinimized();
+    }
 }
 
 std::string DesktopAdapter::CommandLineArgument(int n) const {

@@ -27,6 +27,7 @@ class DesktopAdapter : public IDesktop {
     // append to every window title.
     void SetApplicationTitle(const std::string& title) override { title_ = title; }
     std::string ApplicationTitle() const override { return title_; }
+    void MinimizeApplication() override;
     std::string CommandLineArgument(int n) const override;
     std::optional<std::string> AskExitPassword() override;
     void RegisterEscHotKey() override;

@@ -2,11 +2,13 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 
 #include "navigation_events.h"
 
@@ -55,18 +57,55 @@ FormMain::FormMain(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pBrowser);
 
-    auto* column = new QVBoxLayout(pBrowser);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The toolbar docks to one edge; the banner always sits directly above the page.
+    dockLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, pBrowser);
+    dockLayout_->setContentsMargins(0, 0, 0, 0);
+    dockLayout_->setSpacing(0);
     BuildToolbar(*pBrowser);
     BuildBanner(*pBrowser);
     browser_ = new QWebEngineView(pBrowser);
     browser_->setObjectName(QStringLiteral("Browser"));
     browser_->setPage(new ReaderPage(&profile, browser_));
-    column->addWidget(panelToolbar_);
-    column->addWidget(banner_);
-    column->addWidget(browser_, 1);
+    pageColumn_ = new QVBoxLayout;
+    pageColumn_->setSpacing(0);
+    pageColumn_->addWidget(banner_);
+    pageColumn_->addWidget(browser_, 1);
+    dockLayout_->addWidget(panelToolbar_);
+    dockLayout_->addLayout(pageColumn_, 1);
+    toolbarSize_ = {kDesignWidth, kPanelHeight};
     resize(kDesignWidth, kDesignHeight);
+}
+
+void FormMain::AddBelowPage(QWidget& bar) {
+    bar.setParent(browser_->parentWidget());
+    pageColumn_->addWidget(&bar);
+}
+
+void FormMain::DockToolbar(ToolbarDock dock) {
+    static constexpr QBoxLayout::Direction kDirection[] = {
+        QBoxLayout::TopToBottom, QBoxLayout::BottomToTop, QBoxLayout::LeftToRight,
+        QBoxLayout::RightToLeft};
+    dock_ = dock;
+    dockLayout_->setDirection(kDirection[static_cast<int>(dock)]);
+    ApplyToolbarSize();
+}
+
+void FormMain::SetToolbarSize(int width, int height) {
+    toolbarSize_ = {std::max(width, 0), std::max(height, 0)};
+    ApplyToolbarSize();
+}
+
+// A toolbar thicker than the screen is cut by the window, as on Windows: its thickness stops at
+// the screen's size, so the window never grows to fit it.
+void FormMain::ApplyToolbarSize() {
+    const QSize screen = this->screen()->availableGeometry().size();
+    panelToolbar_->setMinimumSize(0, 0);
+    panelToolbar_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (dock_ == ToolbarDock::Top || dock_ == ToolbarDock::Bottom) {
+        panelToolbar_->setFixedHeight(std::min(toolbarSize_.height(), screen.height()));
+    } else {
+        panelToolbar_->setFixedWidth(std::min(toolbarSize_.width(), screen.width()));
+    }
 }
 
 ReaderPage& FormMain::Page() const {

@@ -3,9 +3,13 @@
 #include <QWidget>
 #include <array>
 
+#include "platform.h"
+
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -35,7 +39,17 @@ class FormMain : public QWidget {
 
     QSize sizeHint() const override { return {kDesignWidth, kDesignHeight}; }
 
+    // Docks the toolbar to an edge of the client area, and gives it the thickness of its size
+    // across that edge; along the edge it stretches over the window.
+    void DockToolbar(ToolbarDock dock);
+    void SetToolbarSize(int width, int height);
+    ToolbarDock ToolbarEdge() const { return dock_; }
+    // A bar of the reader's own (the find bar) between the page and the window's bottom edge.
+    void AddBelowPage(QWidget& bar);
+
   private:
+    void ApplyToolbarSize();
+
     void BuildToolbar(QWidget& pBrowser);
     void BuildBanner(QWidget& pBrowser);
 
@@ -44,6 +58,10 @@ class FormMain : public QWidget {
     QFrame* banner_ = nullptr;
     QLabel* bannerPicture_ = nullptr;
     QWebEngineView* browser_ = nullptr;
+    QBoxLayout* dockLayout_ = nullptr;
+    QVBoxLayout* pageColumn_ = nullptr;
+    ToolbarDock dock_ = ToolbarDock::Top;
+    QSize toolbarSize_;
 };
 
 }  // namespace folivra

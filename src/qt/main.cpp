@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <exception>
 
 #include "browser_adapter.h"
@@ -9,6 +10,8 @@
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "escape_key.h"
+#include "find_bar.h"
 #include "flash_player.h"
 #include "form_main.h"
 #include "local_files.h"
@@ -18,6 +21,8 @@
 #include "scheme_host.h"
 #include "skin_frame.h"
 #include "test_report.h"
+#include "toolbar_adapter.h"
+#include "toolbar_shortcuts.h"
 
 namespace folivra {
 namespace {
@@ -44,12 +49,22 @@ int RunReader(QApplication& app) {
     frame.SetClient(*form);
     frame.SetCaption("Folivra 3.0");
     frame.SetThemeIndex(0);
-    BrowserAdapter browser(form->Browser());
+    auto* findBar = new FindBar(*form->Browser().page());
+    form->AddBelowPage(*findBar);
+    KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
+    BrowserAdapter browser(form->Browser(), [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
     TestReport report(form->Browser());
 
-    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop});
+    TForm_Main* handlers = nullptr;
+    ToolbarAdapter toolbar(
+        *form, [&handlers](int button) { handlers->OnButtonClick(button); },
+        [&handlers] { handlers->OnBannerClick(); });
+    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar});
+    handlers = &mainForm;
+    InstallToolbarShortcuts(frame, toolbar,
+                            [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
     desktop.SetHotKeyHandler([&mainForm] { mainForm.WMHotKey(); });
     CloseRouting closing(frame, mainForm);

@@ -1,5 +1,6 @@
 #include "skin_frame.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -118,6 +119,18 @@ void SkinFrame::SetOuterHeight(int height) {
     setMaximumSize(DesktopSize());
     resize(width(), std::min(height, maximumHeight()));
 }
+// The hourglass for the whole application, and no painting of the window until it is ready.
+void SkinFrame::SetBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+    setUpdatesEnabled(!busy);
+}
+
 void SkinFrame::Repaint() {
     repaint();
 }

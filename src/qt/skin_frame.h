@@ -40,6 +40,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     void SetOuterHeight(int height) override;
     void Repaint() override;
     void Close() override { close(); }
+    void SetBusy(bool busy) override;
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int width);
@@ -66,6 +67,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     unsigned icons_ = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
     int borderWidth_ = 4;
     bool maximized_ = false;
+    bool busy_ = false;
     QRect restoreBounds_;
     // Resizing by hand, where the window system will not resize the window for us.
     Qt::Edges resizeEdges_;

@@ -96,7 +96,7 @@ void TForm_Main::FormCreate() {
     platform_.desktop.SetApplicationTitle(caption);
 
     ApplyWindowSettings();
-    BuildToolbarAndBanners();
+    SetupToolbarAndBanners();
     if (IsTrue(Setting("ONCLOSEESC"))) RegisterEscHotKey();
     if (IsTrue(Setting("SECURITYMOUSE"))) InstallMouseHook();
     SetTextSelectionOption(IsTrue(Setting("SECURITYCUT")));
@@ -115,9 +115,5 @@ void TForm_Main::FormShow() {
                                      MB_OK | MB_ICONINFORMATION);
     }
 }
-
-// The toolbar and the banner are not built yet: their start-up step keeps its place in the order
-// above and does nothing.
-void TForm_Main::BuildToolbarAndBanners() {}
 
 }  // namespace folivra

@@ -28,9 +28,17 @@ class TForm_Main : public IBrowserEvents {
     void Create();
     void Show();
 
+    // A toolbar button's or the banner's click, with any error shown through the application's
+    // error display.
+    void OnButtonClick(int button);
+    void OnBannerClick();
+
     // The handlers themselves; they throw Error.
     void FormCreate();
     void FormShow();
+    // The click of button n (1 to 12): runs the command whose code the button's tag holds.
+    void Boton1Click(int button);
+    void iBannerClick();
 
     // Navigation tracking: the browser's before-navigate, navigate-complete and
     // document-complete events. They never throw: a failure inside one reaches the application's
@@ -88,8 +96,25 @@ class TForm_Main : public IBrowserEvents {
     void ApplyBorderIcons();
     void ApplySkin();
 
-    // Start-up steps whose behaviour arrives with the toolbar, closing and protection features.
-    void BuildToolbarAndBanners();
+    // The toolbar and banner, built once at construction.
+    void SetupToolbarAndBanners();
+    void SetupButton(int n, bool iconsShown, bool captionsShown, ToolbarDock dock);
+    void SetupBanner();
+
+    // Toolbar commands by code.
+    void RunCommand(std::int32_t code);
+    void GoToNeighbourPage(std::int32_t step);
+    void GoToStartPage();
+    void GoToCurrentPage();
+    void NavigateToPage(const std::string& pagePath);
+    void RunDocumentCommand(void (TForm_Main::*command)());
+    void PrintAtOnce();
+    void PrintWithDialog();
+    void StepTextSize();
+    void ShowFind();
+    void ShowInformation();
+
+    // Start-up steps whose behaviour arrives with the closing and protection features.
     void RegisterEscHotKey();
     void InstallMouseHook();
     void SetTextSelectionOption(bool selectionDisabled);

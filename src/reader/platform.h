@@ -15,6 +15,11 @@ inline constexpr std::uint32_t MB_OK = 0x00;
 inline constexpr std::uint32_t MB_ICONERROR = 0x10;
 inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 
+struct BrowserZoomRange {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+};
+
 // The embedded web browser: navigation, the location of the document on screen and whether one
 // is there come from IPageBrowser.
 class IBrowser : public IPageBrowser {
@@ -25,6 +30,15 @@ class IBrowser : public IPageBrowser {
     virtual void SetPrintFooter(const std::string& text) = 0;
     // Whether the reader may select text in the pages and frames loaded from now on.
     virtual void SetSelectionDisabled(bool disabled) = 0;
+    // History steps; false when there is no page to go to or the browser refuses.
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual void Stop() = 0;
+    // Commands on the document on screen; only asked when there is one.
+    virtual void Print(bool withDialog) = 0;
+    virtual BrowserZoomRange ZoomRange() = 0;
+    virtual void SetZoom(std::int32_t level) = 0;
+    virtual void ShowFind() = 0;
 };
 
 // The main window itself.
@@ -37,8 +51,39 @@ class IMainWindow {
     virtual void SetOuterWidth(int width) = 0;
     virtual void SetOuterHeight(int height) = 0;
     virtual void Repaint() = 0;
-    // Asks the window to close in the ordinary way, through its close query.
+    // The window's ordinary close, through its close query.
     virtual void Close() = 0;
+    // Hourglass cursor and no painting of the window while it is rebuilt; false undoes both.
+    virtual void SetBusy(bool busy) = 0;
+};
+
+// The toolbar panel with its buttons 1 to 12 and the banner strip with its picture.
+enum class ToolbarDock { Top, Bottom, Left, Right };
+
+class IToolbar {
+  public:
+    virtual ~IToolbar() = default;
+    virtual void SetToolbarVisible(bool visible) = 0;
+    virtual void SetToolbarColor(std::int32_t color) = 0;  // a colour reference
+    virtual void SetToolbarDock(ToolbarDock dock) = 0;
+    // The panel's width and height; docking stretches the other one over the window.
+    virtual void SetToolbarSize(int width, int height) = 0;
+    virtual void SetButtonVisible(int n, bool visible) = 0;
+    virtual void SetButtonIcon(int n, std::int32_t index) = 0;  // -1: no icon
+    virtual void SetButtonCaption(int n, const std::string& caption) = 0;
+    virtual void SetButtonHint(int n, const std::string& hint) = 0;
+    virtual void SetButtonTag(int n, std::int32_t tag) = 0;
+    virtual std::int32_t ButtonTag(int n) const = 0;
+    virtual void SetButtonBounds(int n, int left, int top, int width, int height) = 0;
+    virtual void SetButtonTextColor(int n, std::int32_t color) = 0;
+    virtual void RepaintButton(int n) = 0;
+    // Puts the banner strip below every panel docked at the top, directly above the page.
+    virtual void DockBannerAbovePage() = 0;
+    virtual void SetBannerVisible(bool visible) = 0;
+    virtual void SetBannerColor(std::int32_t color) = 0;
+    virtual void SetBannerHint(const std::string& hint) = 0;
+    // Loads the picture from a file by its extension; throws Error when it cannot be shown.
+    virtual void LoadBannerPicture(const std::string& path) = 0;
 };
 
 // The skinned frame and its theme link.
@@ -75,6 +120,8 @@ class IDesktop {
                             std::uint32_t flags) = 0;
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual std::string ApplicationTitle() const = 0;
+    // The whole application goes to the task bar.
+    virtual void MinimizeApplication() = 0;
     // Argument n of the command line (1 is the first after the program); "" beyond the last.
     virtual std::string CommandLineArgument(int n) const = 0;
     // Shows a new, empty, modal exit password prompt and, once it has closed (however it
@@ -111,6 +158,7 @@ struct ReaderPlatform {
     IMainWindow& window;
     ISkinFrame& frame;
     IDesktop& desktop;
+    IToolbar& toolbar;
 };
 
 }  // namespace folivra

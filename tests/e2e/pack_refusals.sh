@@ -6,6 +6,8 @@ new_site() {
     local site=$SCRATCH/$1
     mkdir -p "$site"
     printf '<p>home</p>' >"$site/index.htm"
+    mkdir -p "$site/images"
+    cp "$SAMPLE/images/banner.svg" "$site/images/"  # the sample's settings show this banner
     cp "$SAMPLE/folivra.settings" "$site/"
     echo "$site"
 }

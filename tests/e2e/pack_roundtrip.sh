@@ -8,6 +8,7 @@ printf '<p>home</p>' >"$SITE/Index.htm"
 printf '<p>caf\xc3\xa9</p>' >"$SITE/Pages/Caf"$'\xc3\xa9'" Menu.htm"
 printf 'deep' >"$SITE/Pages/Sub Folder/Deep Page.HTM"
 head -c 70000 /dev/urandom >"$SITE/images/Photo.JPG"
+cp "$SAMPLE/images/banner.svg" "$SITE/images/"  # the sample's settings show this banner
 : >"$SITE/empty.txt"
 printf 'TITLE=Caf\xc3\xa9\n' | cat - "$SAMPLE/folivra.settings" >"$SITE/folivra.settings"
 

@@ -55,7 +55,8 @@ void FlashMovieTest::moviePlaysWithItsSound() {
     const std::string movie = ReadFile(FOLIVRA_SAMPLE_MOVIE);
     QVERIFY(!movie.empty());
     const QString publication = dir_.filePath("Movie");
-    PackPublication(publication.toStdString(), FOLIVRA_READER, kSettings,
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    std::string(kSettings) + kHiddenToolbar,
                     {{"movie.htm", kMoviePage}, {"media/leaf.swf", movie}});
 
     const QString report = dir_.filePath("report");

@@ -101,7 +101,8 @@ void ReaderWindowTest::showsThePublication() {
     const QString report = dir_.filePath(tag + QStringLiteral(".report"));
     auto files = SiteFiles();
     files.emplace_back("Test Green.qss", kGreenTheme);
-    PackPublication(publication.toStdString(), FOLIVRA_READER, settings.toStdString(), files);
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    settings.toStdString() + kHiddenToolbar, files);
 
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -219,9 +220,10 @@ void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
     const QString publication = dir_.filePath(tag + QStringLiteral("-nav"));
     const QString report = dir_.filePath(tag + QStringLiteral("-nav.report"));
     PackPublication(publication.toStdString(), FOLIVRA_READER,
-                    "TITLE=Nav\r\nVERSION=1\r\nSTARTPAGE=a.htm\r\nINTERFACESIZE=800x600\r\n"
-                    "INTERFACEBORDER=2\r\n##### PAGES #####\r\na.htm|1|\r\npages/b.htm|2|\r\n"
-                    "c.htm|3|\r\n##### END #####\r\n",
+                    std::string(kHiddenToolbar) +
+                        "TITLE=Nav\r\nVERSION=1\r\nSTARTPAGE=a.htm\r\nINTERFACESIZE=800x600\r\n"
+                        "INTERFACEBORDER=2\r\n##### PAGES #####\r\na.htm|1|\r\npages/b.htm|2|\r\n"
+                        "c.htm|3|\r\n##### END #####\r\n",
                     {{"a.htm", page("A", "pages/b.htm")},
                      {"pages/b.htm", page("B", "../c.htm")},
                      {"c.htm", page("C", "c.htm")}});

@@ -14,6 +14,15 @@ inline constexpr unsigned kStartPageColour = 0x3366CC;  // index.htm, from its s
 inline constexpr unsigned kPictureColour = 0xFF8000;    // img/Red Dot.png
 inline constexpr unsigned kLastPageColour = 0x00A000;   // pages/Café.htm
 
+// Toolbar and banner settings that start-up accepts, for publications that show neither.
+inline constexpr const char* kHiddenToolbar =
+    "TOOLBARVISIBLE=false\r\nTOOLBARPLACEMENT=0\r\nTOOLBARSIZE=60x60\r\n"
+    "TOOLBARCOLORBACK=clBtnFace\r\nTOOLBARCOLORTEXT=clBlack\r\nBANNERSCOLOR=clBtnFace\r\n"
+    "BUTTON1=false|-1|0|\r\nBUTTON2=false|-1|0|\r\nBUTTON3=false|-1|0|\r\n"
+    "BUTTON4=false|-1|0|\r\nBUTTON5=false|-1|0|\r\nBUTTON6=false|-1|0|\r\n"
+    "BUTTON7=false|-1|0|\r\nBUTTON8=false|-1|0|\r\nBUTTON9=false|-1|0|\r\n"
+    "BUTTON10=false|-1|0|\r\nBUTTON11=false|-1|0|\r\nBUTTON12=false|-1|0|\r\n";
+
 // Store path (8-bit) and bytes of every file of the site.
 std::vector<std::pair<std::string, std::string>> SiteFiles();
 

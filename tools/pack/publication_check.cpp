@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "banner_picture.h"
 #include "error.h"
 #include "messages.h"
 #include "page_list.h"
+#include "startup_values.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 
@@ -121,7 +123,6 @@ class Checker {
     std::vector<CheckFinding> Run() {
         CheckKeyLines();
         CheckStartUpConversions();
-        CheckButtons();
         CheckStartPage();
         CheckSkin();
         CheckBanner();
@@ -141,19 +142,6 @@ class Checker {
             return equals != std::string::npos &&
                    UpperAscii(std::string_view(line).substr(0, equals)) == key;
         });
-    }
-
-    // Converts a value read at start-up; on failure adds the error that start-up stops with.
-    template <typename Convert>
-    auto StartUpValue(const std::string& where, std::string_view key, const std::string& text,
-                      Convert convert) -> std::optional<decltype(convert(text))> {
-        try {
-            return convert(text);
-        } catch (const Error& error) {
-            const std::string missing = IsSet(key) ? "" : std::string(key) + " is missing, so ";
-            Add(Severity::Error, where, missing + "start-up stops with \"" + error.what() + "\"");
-            return std::nullopt;
-        }
     }
 
     // Names that are not keys, keys that the reader cannot find, and keys set twice; the page
@@ -189,67 +177,93 @@ class Checker {
         }
     }
 
+    // The values start-up converts, in its order: an error for each that does not convert (the
+    // first one is where start-up stops), a warning for values that convert but surprise.
     void CheckStartUpConversions() {
         if (Value("TITLE").empty()) {
             Add(Severity::Warning, "TITLE",
                 "no title: the window caption and the messages' captions are empty");
         }
-        CheckSize("INTERFACESIZE", "window");
-        CheckRange("INTERFACEBORDER", 0, 2, "the window keeps its sizeable dialog frame");
-        StartUpValue("TOOLBARCOLORBACK", "TOOLBARCOLORBACK", Value("TOOLBARCOLORBACK"), StrToColor);
-        CheckRange("TOOLBARPLACEMENT", 0, 3, "the toolbar stays at the top");
-        CheckSize("TOOLBARSIZE", "button");
-        StartUpValue("TOOLBARCOLORTEXT", "TOOLBARCOLORTEXT", Value("TOOLBARCOLORTEXT"), StrToColor);
-        StartUpValue("BANNERSCOLOR", "BANNERSCOLOR", Value("BANNERSCOLOR"), StrToColor);
-    }
-
-    void CheckSize(std::string_view key, std::string_view what) {
-        const std::string text = Value(key);
-        const auto size = StartUpValue(std::string(key), key, text, StrToSize);
-        if (size && (size->width <= 0 || size->height <= 0)) {
-            Add(Severity::Warning, std::string(key),
-                Quoted(text) + " gives the " + std::string(what) + " no area");
-        }
-    }
-
-    void CheckRange(std::string_view key, std::int32_t low, std::int32_t high,
-                    std::string_view otherwise) {
-        const auto value = StartUpValue(std::string(key), key, Value(key), StrToInt);
-        if (value && (*value < low || *value > high)) {
-            Add(Severity::Warning, std::string(key),
-                std::to_string(*value) + " is not one of " + std::to_string(low) + " to " +
-                    std::to_string(high) + ": " + std::string(otherwise));
-        }
-    }
-
-    void CheckButtons() {
-        const bool icons = IsTrue(FieldAt(Value("TOOLBARVISIBLE"), '|', 2));
-        for (int n = 1; n <= kButtons; ++n) {
-            const std::string key = ButtonKey(n);
-            const std::string value = Value(key);
-            const bool shown = IsTrue(FieldAt(value, '|', 1));
-            if (!IsSet(key)) {
-                Add(Severity::Error, key,
-                    key + " is missing, so start-up stops with \"" +
-                        messages::NotAValidInteger("") + "\" (write " + key +
-                        "=false|-1|0| for a hidden button)");
-                continue;
+        std::vector<std::string> missingButtons;
+        for (const StartUpValue& value : StartUpValues(settings_)) {
+            const bool button = value.button != 0;
+            if (button && !IsSet(value.key)) {
+                ReportMissingButton(value.key, missingButtons);
+            } else if (Converts(value)) {
+                Warn(value);
             }
-            if (icons) {
-                const auto icon =
-                    StartUpValue(key + " field 2 (icon)", key, FieldAt(value, '|', 2), StrToInt);
-                if (icon && shown && (*icon < -1 || *icon > kLastIcon)) {
-                    Add(Severity::Warning, key + " field 2 (icon)",
-                        std::to_string(*icon) + " is not an icon (0 to 88, or -1 for none): the " +
-                            "button shows no icon");
+        }
+    }
+
+    void ReportMissingButton(const std::string& key, std::vector<std::string>& reported) {
+        if (std::find(reported.begin(), reported.end(), key) != reported.end()) return;
+        reported.push_back(key);
+        Add(Severity::Error, key,
+            key + " is missing, so start-up stops with \"" + messages::NotAValidInteger("") +
+                "\" (write " + key + "=false|-1|0| for a hidden button)");
+    }
+
+    // Converts as start-up does; on failure adds the error that start-up stops with.
+    bool Converts(const StartUpValue& value) {
+        try {
+            ConvertStartUpValue(value);
+            return true;
+        } catch (const Error& error) {
+            const std::string missing = IsSet(value.key) ? "" : value.key + " is missing, so ";
+            Add(Severity::Error, value.where,
+                missing + "start-up stops with \"" + error.what() + "\"");
+            return false;
+        }
+    }
+
+    void Warn(const StartUpValue& value) {
+        using K = StartUpValueKind;
+        const bool shown = value.button != 0 && IsTrue(ButtonField(settings_, value.button, 1));
+        switch (value.kind) {
+            case K::WindowSize:
+                return WarnNoArea(value, "window");
+            case K::ButtonSize:
+                return WarnNoArea(value, "button");
+            case K::Border:
+                return WarnRange(value, 0, 2, "the window keeps its sizeable dialog frame");
+            case K::Placement:
+                return WarnRange(value, 0, 3, "the toolbar stays at the top");
+            case K::ButtonIcon:
+                if (const std::int32_t icon = StrToInt(value.text);
+                    shown && (icon < -1 || icon > kLastIcon)) {
+                    Add(Severity::Warning, value.where,
+                        std::to_string(icon) + " is not an icon (0 to 88, or -1 for none): " +
+                            "the button shows no icon");
                 }
-            }
-            const auto code =
-                StartUpValue(key + " field 3 (command)", key, FieldAt(value, '|', 3), StrToInt);
-            if (code && shown && !IsCommandCode(*code)) {
-                Add(Severity::Warning, key + " field 3 (command)",
-                    std::to_string(*code) + " is not a command: the button does nothing");
-            }
+                return;
+            case K::ButtonCommand:
+                if (const std::int32_t code = StrToInt(value.text); shown && !IsCommandCode(code)) {
+                    Add(Severity::Warning, value.where,
+                        std::to_string(code) + " is not a command: the button does nothing");
+                }
+                return;
+            case K::ToolbarColour:
+            case K::TextColour:
+            case K::BannerColour:
+                return;
+        }
+    }
+
+    void WarnNoArea(const StartUpValue& value, std::string_view what) {
+        const SizeValue size = StrToSize(value.text);
+        if (size.width <= 0 || size.height <= 0) {
+            Add(Severity::Warning, value.where,
+                Quoted(value.text) + " gives the " + std::string(what) + " no area");
+        }
+    }
+
+    void WarnRange(const StartUpValue& value, std::int32_t low, std::int32_t high,
+                   std::string_view otherwise) {
+        const std::int32_t number = StrToInt(value.text);
+        if (number < low || number > high) {
+            Add(Severity::Warning, value.where,
+                std::to_string(number) + " is not one of " + std::to_string(low) + " to " +
+                    std::to_string(high) + ": " + std::string(otherwise));
         }
     }
 
@@ -295,15 +309,22 @@ class Checker {
                     "banner picture cannot be written to the temporary folder");
             return;
         }
-        const std::size_t dot = name.rfind('.');
-        const std::string extension =
-            dot == std::string::npos ? "" : LowerAscii(name.substr(dot + 1));
-        if (std::find(std::begin(kBannerExtensions), std::end(kBannerExtensions), extension) ==
-            std::end(kBannerExtensions)) {
-            Add(Severity::Error, "BANNERSSELECTED",
-                "the reader cannot show a picture with the extension '." + extension +
-                    "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, wmf or " +
-                    "emf file");
+        switch (BannerPictureKind(name)) {
+            case BannerPicture::Shown:
+                break;
+            case BannerPicture::Metafile:
+                Add(Severity::Warning, "BANNERSSELECTED",
+                    "the reader cannot draw Windows metafiles ('." + PictureExtension(name) +
+                        "'): the banner strip shows without its picture; use a gif, jpg, png " +
+                        "or svg file");
+                break;
+            case BannerPicture::Unknown:
+                Add(Severity::Error, "BANNERSSELECTED",
+                    "the reader cannot show a picture with the extension '." +
+                        PictureExtension(name) +
+                        "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, " +
+                        "png or svg file");
+                break;
         }
         if (!inStore_(banner)) {
             Add(Severity::Error, "BANNERSSELECTED",

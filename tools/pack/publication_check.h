@@ -35,8 +35,4 @@ bool HasErrors(const std::vector<CheckFinding>& findings);
 // "error: TOOLBARSIZE: ..." / "warning: line 12: ..." (8-bit text, as the finding holds it).
 std::string FormatFinding(const CheckFinding& finding);
 
-// The picture files the reader's banner can show, by extension (lower case, without the dot).
-inline constexpr std::string_view kBannerExtensions[] = {"gif", "jpg", "jpeg", "bmp",
-                                                         "ico", "wmf", "emf"};
-
 }  // namespace folivra::pack

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -343,9 +344,18 @@ TEST_P(ProtectionStartUpTest, InstallsEscAndTheProtectionOptionsBeforeTheFirstPa
     Publish(c.settings + kWindow);
     TForm_Main form(fake_.Platform());
     form.Create();
-    const auto from = std::find(fake_.log.begin(), fake_.log.end(), "SetStayOnTop false");
-    ASSERT_NE(from, fake_.log.end());
-    EXPECT_EQ(CallLog(from + 1, fake_.log.end()), c.expected);
+    const auto toolbarDone = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy false");
+    ASSERT_NE(toolbarDone, fake_.log.end());
+    CallLog after;
+    std::copy_if(toolbarDone + 1, fake_.log.end(), std::back_inserter(after),
+                 [](const std::string& call) {
+                     for (const char* step : {"RegisterEscHotKey", "InstallRightButtonFilter",
+                                              "SetSelectionDisabled", "Navigate"}) {
+                         if (call.rfind(step, 0) == 0) return true;
+                     }
+                     return false;
+                 });
+    EXPECT_EQ(after, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "content_scheme.h"
+#include "error.h"
 #include "platform.h"
 
 // Doubles of the platform interfaces. Every call lands as one line in a log that all of them
@@ -52,11 +54,37 @@ class FakeBrowser : public IBrowser {
     void SetSelectionDisabled(bool disabled) override {
         log_.push_back(std::string("SetSelectionDisabled ") + (disabled ? "true" : "false"));
     }
+    bool GoBack() override {
+        log_.push_back("GoBack");
+        return canGoBack;
+    }
+    bool GoForward() override {
+        log_.push_back("GoForward");
+        return canGoForward;
+    }
+    void Stop() override { log_.push_back("Stop"); }
+    void Print(bool withDialog) override {
+        log_.push_back(withDialog ? "Print with dialog" : "Print");
+        if (failDocumentCommands) throw std::runtime_error("refused");
+    }
+    BrowserZoomRange ZoomRange() override {
+        log_.push_back("ZoomRange");
+        return zoomRange;
+    }
+    void SetZoom(std::int32_t level) override {
+        log_.push_back("SetZoom " + std::to_string(level));
+        if (failDocumentCommands) throw std::runtime_error("refused");
+    }
+    void ShowFind() override { log_.push_back("ShowFind"); }
 
     bool hasDocument = false;
     std::string locationUrl;
     std::int32_t zoomLevel = 0;
     bool failNavigate = false;
+    bool canGoBack = true;
+    bool canGoForward = true;
+    bool failDocumentCommands = false;
+    BrowserZoomRange zoomRange{0, 4};
 
   private:
     CallLog& log_;
@@ -82,6 +110,7 @@ class FakeWindow : public IMainWindow {
         log_.push_back("Close");
         if (onClose) onClose();
     }
+    void SetBusy(bool busy) override { log_.push_back(busy ? "SetBusy true" : "SetBusy false"); }
 
     std::function<void()> onClose;
 
@@ -145,6 +174,7 @@ class FakeDesktop : public IDesktop {
         title_ = title;
     }
     std::string ApplicationTitle() const override { return title_; }
+    void MinimizeApplication() override { log_.push_back("MinimizeApplication"); }
     std::string CommandLineArgument(int n) const override {
         return n >= 1 && n <= static_cast<int>(arguments.size()) ? arguments[n - 1] : "";
     }
@@ -168,15 +198,82 @@ class FakeDesktop : public IDesktop {
     std::string title_ = "Reader";
 };
 
-// The four doubles over one log, ready to hand to the reader window.
+// Logs "<call> <n> <value>"; tags are kept so a click can read them back. The banner picture
+// records what its file holds at load time; loadError makes loading fail with that message.
+class FakeToolbar : public IToolbar {
+  public:
+    explicit FakeToolbar(CallLog& log) : log_(log) {}
+    void SetToolbarVisible(bool v) override { Log("SetToolbarVisible", Bool(v)); }
+    void SetToolbarColor(std::int32_t c) override { Log("SetToolbarColor", std::to_string(c)); }
+    void SetToolbarDock(ToolbarDock dock) override {
+        static constexpr const char* kNames[] = {"Top", "Bottom", "Left", "Right"};
+        Log("SetToolbarDock", kNames[static_cast<int>(dock)]);
+    }
+    void SetToolbarSize(int w, int h) override {
+        Log("SetToolbarSize", std::to_string(w) + "x" + std::to_string(h));
+    }
+    void SetButtonVisible(int n, bool v) override { Log("SetButtonVisible", n, Bool(v)); }
+    void SetButtonIcon(int n, std::int32_t i) override {
+        Log("SetButtonIcon", n, std::to_string(i));
+    }
+    void SetButtonCaption(int n, const std::string& c) override {
+        Log("SetButtonCaption", n, "[" + c + "]");
+    }
+    void SetButtonHint(int n, const std::string& h) override {
+        Log("SetButtonHint", n, "[" + h + "]");
+    }
+    void SetButtonTag(int n, std::int32_t tag) override {
+        Log("SetButtonTag", n, std::to_string(tag));
+        tags.at(static_cast<std::size_t>(n - 1)) = tag;
+    }
+    std::int32_t ButtonTag(int n) const override {
+        return tags.at(static_cast<std::size_t>(n - 1));
+    }
+    void SetButtonBounds(int n, int left, int top, int width, int height) override {
+        Log("SetButtonBounds", n,
+            std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(width) + "x" +
+                std::to_string(height));
+    }
+    void SetButtonTextColor(int n, std::int32_t c) override {
+        Log("SetButtonTextColor", n, std::to_string(c));
+    }
+    void RepaintButton(int n) override { Log("RepaintButton", n, ""); }
+    void DockBannerAbovePage() override { Log("DockBannerAbovePage", ""); }
+    void SetBannerVisible(bool v) override { Log("SetBannerVisible", Bool(v)); }
+    void SetBannerColor(std::int32_t c) override { Log("SetBannerColor", std::to_string(c)); }
+    void SetBannerHint(const std::string& h) override { Log("SetBannerHint", "[" + h + "]"); }
+    void LoadBannerPicture(const std::string& path) override {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        Log("LoadBannerPicture", path + " holding [" + bytes + "]");
+        if (!loadError.empty()) throw Error(loadError);
+    }
+
+    std::array<std::int32_t, 12> tags{};
+    std::string loadError;
+
+  private:
+    static std::string Bool(bool value) { return value ? "true" : "false"; }
+    void Log(const std::string& call, const std::string& value) {
+        log_.push_back(value.empty() ? call : call + " " + value);
+    }
+    void Log(const std::string& call, int n, const std::string& value) {
+        Log(call, value.empty() ? std::to_string(n) : std::to_string(n) + " " + value);
+    }
+
+    CallLog& log_;
+};
+
+// The doubles over one log, ready to hand to the reader window.
 struct FakePlatform {
     CallLog log;
     FakeBrowser browser{log};
     FakeWindow window{log};
     FakeFrame frame{log};
     FakeDesktop desktop{log};
+    FakeToolbar toolbar{log};
 
-    ReaderPlatform Platform() { return {browser, window, frame, desktop}; }
+    ReaderPlatform Platform() { return {browser, window, frame, desktop, toolbar}; }
 };
 
 }  // namespace folivra::testing

@@ -16,9 +16,10 @@ namespace folivra::testing {
 namespace {
 
 // What every start-up needs to get through the window settings.
-constexpr const char* kTitled =
+const std::string kTitled =
     "TITLE=Course\r\nVERSION=1.0\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n"
-    "STARTPAGE=index.htm\r\n";
+    "STARTPAGE=index.htm\r\n" +
+    HiddenToolbarSettings();
 const std::string kFooter =
     "SetPrintFooter Publication made with Folivra 3.0 \xB7 https://folivra.org";
 
@@ -32,16 +33,14 @@ std::string Expand(std::string line, const std::string& exe, const std::string& 
     return line;
 }
 
-// The calls between the application title (step 12) and the text-selection option (step 17).
+// The calls between the application title (step 12) and the toolbar (step 13).
 CallLog WindowSettingCalls(const CallLog& log) {
     auto from = std::find_if(log.begin(), log.end(), [](const std::string& call) {
         return call.rfind("SetApplicationTitle", 0) == 0;
     });
     EXPECT_NE(from, log.end());
     if (from != log.end()) ++from;
-    auto to = std::find_if(from, log.end(), [](const std::string& call) {
-        return call.rfind("SetSelectionDisabled", 0) == 0;
-    });
+    auto to = std::find(from, log.end(), "SetBusy true");
     return CallLog(from, to);
 }
 
@@ -70,7 +69,7 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
     TForm_Main form(fake_.Platform());
     form.Create();
 
-    const CallLog expected = {
+    CallLog expected = {
         "InstallContentScheme Folivra",
         kFooter,
         "SetCaption [Course 1.0]",
@@ -86,9 +85,11 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
         "SetThemeIndex -1",
         "SetThemeFile " + TempFolder() + "blue.skn holding [skin bytes]",
         "Repaint",
-        "SetSelectionDisabled false",
-        "Navigate Folivra:index.htm",
     };
+    const CallLog toolbar = HiddenToolbarCalls();
+    expected.insert(expected.end(), toolbar.begin(), toolbar.end());
+    expected.push_back("SetSelectionDisabled false");
+    expected.push_back("Navigate Folivra:index.htm");
     EXPECT_EQ(fake_.log, expected);
     EXPECT_EQ(ProtocolModule().ExePath, ExePath());
     EXPECT_EQ(form.PublicationId(), kPublicationId);
@@ -238,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainFormTest, StoredLastPageWithBadPageNumberStopsBeforeNavigating) {
     Publish(
         "ONSTARTLASTPAGE=true\r\n##### PAGES #####\r\nintro.htm|x|\r\n##### END #####\r\n"
-        "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n");
+        "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n" +
+        HiddenToolbarSettings());
     RegWriteString(PublicationKey(kPublicationId), "LastPage", "Intro.htm", HKEY_LOCAL_MACHINE);
     TForm_Main form(fake_.Platform());
     form.Create();
@@ -359,7 +361,8 @@ TEST_P(StartPageTest, NavigatesLastToTheChosenStartPage) {
     const StartPageCase& c = GetParam();
     Publish(std::string(c.settings) +
             "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n"
-            "##### PAGES #####\r\nindex.htm|0|\r\nPages\\Intro.htm|4|\r\n##### END #####\r\n");
+            "##### PAGES #####\r\nindex.htm|0|\r\nPages\\Intro.htm|4|\r\n##### END #####\r\n" +
+            HiddenToolbarSettings());
     if (c.storedLastPage != nullptr) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedLastPage,
                        HKEY_LOCAL_MACHINE);

@@ -22,9 +22,9 @@ class NavigationTest : public ReaderTest {
   protected:
     void Start(const std::vector<std::string>& arguments = {}) {
         fake_.desktop.arguments = arguments;
-        Publish(kSettings, {{"start.htm", "<p>start</p>"},
-                            {"lesson.htm", "<embed src=\"media/m.swf\">"},
-                            {"media/m.swf", "FWS"}});
+        Publish(kSettings + HiddenToolbarSettings(), {{"start.htm", "<p>start</p>"},
+                                                      {"lesson.htm", "<embed src=\"media/m.swf\">"},
+                                                      {"media/m.swf", "FWS"}});
         form_.Create();
         fake_.log.clear();
     }

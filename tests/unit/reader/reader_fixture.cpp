@@ -61,4 +61,30 @@ std::string ReaderTest::TempFolder() const {
     return folder;
 }
 
+std::string HiddenToolbarSettings() {
+    std::string settings =
+        "TOOLBARVISIBLE=false|true|true\r\nTOOLBARCOLORBACK=0\r\nTOOLBARPLACEMENT=0\r\n"
+        "TOOLBARSIZE=60x60\r\nTOOLBARCOLORTEXT=0\r\nBANNERSCOLOR=0\r\n";
+    for (int n = 1; n <= 12; ++n) settings += "BUTTON" + std::to_string(n) + "=false|-1|0|\r\n";
+    return settings;
+}
+
+std::vector<std::string> HiddenToolbarCalls() {
+    std::vector<std::string> calls = {"SetBusy true", "SetToolbarVisible false",
+                                      "SetToolbarColor 0", "SetToolbarDock Top"};
+    for (int n = 1; n <= 12; ++n) {
+        const std::string b = std::to_string(n);
+        const std::string left = std::to_string(5 + 60 * (n - 1));
+        calls.insert(
+            calls.end(),
+            {"SetButtonVisible " + b + " false", "SetButtonIcon " + b + " -1",
+             "SetButtonCaption " + b + " []", "SetButtonHint " + b + " []",
+             "SetButtonTag " + b + " 0", "SetButtonBounds " + b + " " + left + ",5 60x60",
+             "SetToolbarSize 70x70", "SetButtonTextColor " + b + " 0", "RepaintButton " + b});
+    }
+    calls.insert(calls.end(), {"DockBannerAbovePage", "SetBannerVisible false", "SetBannerColor 0",
+                               "SetBannerHint []", "SetBusy false"});
+    return calls;
+}
+
 }  // namespace folivra::testing

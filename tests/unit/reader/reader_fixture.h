@@ -13,6 +13,12 @@ namespace folivra::testing {
 
 inline constexpr const char* kPublicationId = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
+// Toolbar and banner settings that start-up accepts: a hidden toolbar of twelve hidden buttons
+// (command 0), black, 60 x 60 at the top, and a hidden banner.
+std::string HiddenToolbarSettings();
+// The calls that building that toolbar makes, from the busy window to its end.
+std::vector<std::string> HiddenToolbarCalls();
+
 // Each test gets its own folder holding the publication, the registry store and the private
 // temporary folder, and a fresh content scheme module whose host records into the shared log.
 class ReaderTest : public ::testing::Test {

@@ -58,7 +58,8 @@ const std::vector<std::string> kGoodLines = {
 bool InGoodStore(const std::string& storePath) {
     static const std::set<std::string> kStore = {"pages/start.htm", "pages/one.htm",
                                                  "pages/two.htm",   "blue.skn",
-                                                 "banners/top.gif", "banners/top.png"};
+                                                 "banners/top.gif", "banners/top.xyz",
+                                                 "banners/top.emf"};
     std::string key = storePath;
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -154,10 +155,14 @@ TEST(CheckSettings, ReportsEachProblemWithItsKeyAndReason) {
          Severity::Error,
          "BANNERSSELECTED",
          "'banners/gone.gif' is not in the store"},
-        {{"BANNERSSELECTED=banners/top.png"},
+        {{"BANNERSSELECTED=banners/top.xyz"},
          Severity::Error,
          "BANNERSSELECTED",
-         "the reader cannot show a picture with the extension '.png'"},
+         "the reader cannot show a picture with the extension '.xyz'"},
+        {{"BANNERSSELECTED=banners/top.EMF"},
+         Severity::Warning,
+         "BANNERSSELECTED",
+         "the reader cannot draw Windows metafiles ('.EMF')"},
         // lines the reader reads differently from what the author meant
         {{"TITLE=Book", "VERSION = 1.0"},
          Severity::Warning,
@@ -265,8 +270,8 @@ TEST(CheckCommand, ReportsEveryProblemOfTheBrokenFixture) {
         {S::Error, "INTERFACEBORDER", "'one' is not a valid integer value"},
         {S::Error, "TOOLBARCOLORBACK", "'blue' is not a valid integer value"},
         {S::Warning, "TOOLBARPLACEMENT", "7 is not one of 0 to 3"},
-        {S::Error, "TOOLBARSIZE", "'' is not a valid integer value"},
         {S::Warning, "BUTTON1 field 2 (icon)", "99 is not an icon"},
+        {S::Error, "TOOLBARSIZE", "'' is not a valid integer value"},
         {S::Error, "BUTTON2 field 2 (icon)", "'x' is not a valid integer value"},
         {S::Error, "BUTTON3 field 3 (command)", "'eight' is not a valid integer value"},
         {S::Warning, "BUTTON4 field 3 (command)", "8 is not a command"},

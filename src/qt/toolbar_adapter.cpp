@@ -1,0 +1,177 @@
+#include "toolbar_adapter.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "banner_picture.h"
+#include "error.h"
+#include "form_main.h"
+#include "messages.h"
+#include "qt_text.h"
+#include "text_helpers.h"
+#include "value_conversion.h"
+
+// The icons are compiled into this library; a static library must load its resources itself.
+static void InitToolbarIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace folivra {
+namespace {
+
+constexpr int kIconCount = 89;
+constexpr int kIconSize = 24;
+// A banner is a strip of a few hundred pixels; a picture claiming more is refused before it is
+// decoded.
+constexpr qint64 kMaxBannerPixels = 16384LL * 4096LL;
+
+// Paints the widget's background in a colour reference; clNone and clDefault leave it be.
+void Fill(QWidget& widget, QPalette::ColorRole role, std::int32_t color) {
+    const std::int32_t rgb = ColorToRgb(color);
+    if (rgb < 0) return;
+    QPalette palette = widget.palette();
+    palette.setColor(role, QColor::fromRgb(static_cast<QRgb>(rgb)));
+    widget.setPalette(palette);
+    if (role == QPalette::Window) widget.setAutoFillBackground(true);
+}
+
+QPixmap ReadPicture(const QString& path, const std::string& extension) {
+    const std::string format = LowerAscii(extension);
+    QImageReader reader(path, format == "jpeg" ? QByteArray("jpg") : QByteArray(format.c_str()));
+    reader.setAllocationLimit(256);  // megabytes
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64{declared.width()} * declared.height() > kMaxBannerPixels) {
+        throw Error("The banner picture is too large (" + std::to_string(declared.width()) + " x " +
+                    std::to_string(declared.height()) + " pixels)");
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) throw Error(ToAnsi(reader.errorString()));
+    return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+ToolbarAdapter::ToolbarAdapter(FormMain& form, std::function<void(int)> onButtonClick,
+                               std::function<void()> onBannerClick)
+    : form_(form), onBannerClick_(std::move(onBannerClick)) {
+    InitToolbarIcons();
+    for (int n = 1; n <= FormMain::kButtonCount; ++n) {
+        QToolButton& button = form_.Boton(n);
+        button.setIconSize({kIconSize, kIconSize});
+        connect(&button, &QToolButton::clicked, this, [onButtonClick, n] { onButtonClick(n); });
+    }
+    QLabel& picture = form_.BannerPicture();
+    picture.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    picture.installEventFilter(this);
+}
+
+bool ToolbarAdapter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_.BannerPicture() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        onBannerClick_();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ToolbarAdapter::SetToolbarVisible(bool visible) {
+    form_.PanelToolbar().setVisible(visible);
+}
+
+void ToolbarAdapter::SetToolbarColor(std::int32_t color) {
+    Fill(form_.PanelToolbar(), QPalette::Window, color);
+}
+
+void ToolbarAdapter::SetToolbarDock(ToolbarDock dock) {
+    form_.DockToolbar(dock);
+}
+
+void ToolbarAdapter::SetToolbarSize(int width, int height) {
+    form_.SetToolbarSize(width, height);
+}
+
+void ToolbarAdapter::SetButtonVisible(int n, bool visible) {
+    form_.Boton(n).setVisible(visible);
+}
+
+// The icons are the 89 pictures of the toolbar format, in its order; any other index shows none.
+void ToolbarAdapter::SetButtonIcon(int n, std::int32_t index) {
+    QToolButton& button = form_.Boton(n);
+    if (index < 0 || index >= kIconCount) {
+        button.setIcon({});
+        return;
+    }
+    button.setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))));
+}
+
+void ToolbarAdapter::SetButtonCaption(int n, const std::string& caption) {
+    form_.Boton(n).setText(FromAnsi(caption));
+}
+
+void ToolbarAdapter::SetButtonHint(int n, const std::string& hint) {
+    form_.Boton(n).setToolTip(FromAnsi(hint));
+}
+
+void ToolbarAdapter::SetButtonTag(int n, std::int32_t tag) {
+    tags_.at(static_cast<std::size_t>(n - 1)) = tag;
+}
+
+std::int32_t ToolbarAdapter::ButtonTag(int n) const {
+    return tags_.at(static_cast<std::size_t>(n - 1));
+}
+
+void ToolbarAdapter::SetButtonBounds(int n, int left, int top, int width, int height) {
+    form_.Boton(n).setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+void ToolbarAdapter::SetButtonTextColor(int n, std::int32_t color) {
+    Fill(form_.Boton(n), QPalette::ButtonText, color);
+}
+
+void ToolbarAdapter::RepaintButton(int n) {
+    form_.Boton(n).update();
+}
+
+void ToolbarAdapter::SetBannerVisible(bool visible) {
+    form_.Banner().setVisible(visible);
+}
+
+void ToolbarAdapter::SetBannerColor(std::int32_t color) {
+    Fill(form_.Banner(), QPalette::Window, color);
+}
+
+void ToolbarAdapter::SetBannerHint(const std::string& hint) {
+    form_.BannerPicture().setToolTip(FromAnsi(hint));
+}
+
+// Centred on the strip's colour, cut at the edges when larger, never scaled.
+void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    const std::string extension = PictureExtension(path);
+    switch (BannerPictureKind(path)) {
+        case BannerPicture::Unknown:
+            throw Error(messages::UnknownPictureExtension(extension));
+        case BannerPicture::Metafile:  // Qt draws no metafiles: the strip shows without one
+            form_.BannerPicture().clear();
+            return;
+        case BannerPicture::Shown:
+            form_.BannerPicture().setPixmap(ReadPicture(file, extension));
+            return;
+    }
+}
+
+int ToolbarAdapter::OfferingButton(std::int32_t code) const {
+    if (form_.PanelToolbar().isHidden()) return 0;
+    for (int n = 1; n <= FormMain::kButtonCount; ++n) {
+        if (!form_.Boton(n).isHidden() && ButtonTag(n) == code) return n;
+    }
+    return 0;
+}
+
+}  // namespace folivra

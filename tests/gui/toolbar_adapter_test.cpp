@@ -1,0 +1,161 @@
+// The toolbar's Qt side with real widgets: banner pictures good and bad, docking, and which
+// button a keyboard shortcut may click.
+#include "toolbar_adapter.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <fstream>
+
+#include "error.h"
+#include "form_main.h"
+
+using namespace folivra;
+
+namespace {
+
+std::string Png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// A GIF header declaring 65535 x 65535 pixels, and nothing of the picture after it.
+std::string HugeGif() {
+    return std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13) + "\x2C" +
+           std::string("\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x00", 9) + "\x02\x02\x44\x01\x00\x3B";
+}
+
+}  // namespace
+
+class ToolbarAdapterTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void bannerPictures_data();
+    void bannerPictures();
+    void docking();
+    void hugeToolbarStopsAtTheScreen();
+    void shortcutsClickOnlyShownButtons();
+
+  private:
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    QTemporaryDir dir_;
+    std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<FormMain> form_;
+    std::unique_ptr<ToolbarAdapter> toolbar_;
+};
+
+void ToolbarAdapterTest::init() {
+    profile_ = std::make_unique<QWebEngineProfile>();
+    form_ = std::make_unique<FormMain>(*profile_);
+    toolbar_ = std::make_unique<ToolbarAdapter>(
+        *form_, [](int) {}, [] {});
+}
+
+void ToolbarAdapterTest::cleanup() {
+    toolbar_.reset();
+    form_.reset();
+    profile_.reset();
+}
+
+void ToolbarAdapterTest::bannerPictures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");  // empty: loads
+    QTest::addColumn<QSize>("shown");    // the picture's size, unscaled; empty for none
+    const QByteArray png = QByteArray::fromStdString(Png(900, 40));
+    QTest::newRow("png larger than the strip") << "top.png" << png << "" << QSize(900, 40);
+    QTest::newRow("upper-case extension") << "TOP.PNG" << png << "" << QSize(900, 40);
+    QTest::newRow("metafile shows the strip only") << "top.wmf" << QByteArray("x") << "" << QSize();
+    QTest::newRow("unknown extension")
+        << "top.xyz" << png << "Unknown picture file extension (.xyz)" << QSize();
+    QTest::newRow("no extension") << "top" << png << "Unknown picture file extension (.)"
+                                  << QSize();
+    QTest::newRow("empty file") << "top.gif" << QByteArray() << "*" << QSize();
+    QTest::newRow("broken gif") << "top.gif" << QByteArray("GIF89a\x01\x00garbage") << "*"
+                                << QSize();
+    QTest::newRow("huge declared size")
+        << "top.gif" << QByteArray::fromStdString(HugeGif()) << "*" << QSize();
+    QTest::newRow("png named jpeg") << "top.jpeg" << png << "*" << QSize();
+}
+
+// A picture that cannot be shown is refused with an error and leaves no picture; nothing crashes.
+void ToolbarAdapterTest::bannerPictures() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QFETCH(QSize, shown);
+    const std::string path = Write(name.toStdString(), bytes.toStdString());
+    QString thrown;
+    try {
+        toolbar_->LoadBannerPicture(path);
+    } catch (const Error& e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    if (error == QLatin1String("*")) {
+        QVERIFY2(!thrown.isEmpty(), "the picture was not refused");
+    } else {
+        QCOMPARE(thrown, error);
+    }
+    const QPixmap picture = form_->BannerPicture().pixmap();
+    QCOMPARE(picture.isNull() ? QSize() : picture.size(), shown);
+}
+
+void ToolbarAdapterTest::docking() {
+    form_->resize(688, 446);
+    form_->show();
+    toolbar_->SetToolbarDock(ToolbarDock::Left);
+    toolbar_->SetToolbarSize(58, 50);
+    QTRY_COMPARE(form_->PanelToolbar().width(), 58);
+    QTRY_COMPARE(form_->PanelToolbar().height(), form_->Browser().parentWidget()->height());
+    QCOMPARE(form_->PanelToolbar().x(), 0);
+    toolbar_->SetToolbarDock(ToolbarDock::Bottom);
+    QTRY_COMPARE(form_->PanelToolbar().geometry().bottom(),
+                 form_->Browser().parentWidget()->height() - 1);
+    QCOMPARE(form_->PanelToolbar().height(), 50);
+    QCOMPARE(form_->PanelToolbar().width(), form_->Browser().parentWidget()->width());
+}
+
+// A toolbar far thicker than the screen must not stretch the window to fit it.
+void ToolbarAdapterTest::hugeToolbarStopsAtTheScreen() {
+    form_->show();
+    toolbar_->SetToolbarSize(100010, 100010);
+    const QSize screen = form_->screen()->availableGeometry().size();
+    QVERIFY(form_->PanelToolbar().height() <= screen.height());
+    QVERIFY(form_->minimumSizeHint().height() <= screen.height() + 100);
+}
+
+void ToolbarAdapterTest::shortcutsClickOnlyShownButtons() {
+    for (int n = 1; n <= 12; ++n) toolbar_->SetButtonTag(n, 0);
+    toolbar_->SetButtonTag(3, 4);
+    toolbar_->SetButtonTag(5, 4);
+    toolbar_->SetButtonVisible(3, false);
+    QCOMPARE(toolbar_->OfferingButton(4), 5);
+    QCOMPARE(toolbar_->OfferingButton(7), 0);
+    toolbar_->SetButtonVisible(5, false);
+    QCOMPARE(toolbar_->OfferingButton(4), 0);
+    toolbar_->SetButtonVisible(5, true);
+    toolbar_->SetToolbarVisible(false);
+    QCOMPARE(toolbar_->OfferingButton(4), 0);
+}
+
+QTEST_MAIN(ToolbarAdapterTest)
+#include "toolbar_adapter_test.moc"
