@@ -208,9 +208,10 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
             return !box.isEmpty();
         },
         kTimeoutMs));
-    Run("xdotool", {"key", "--window", box.section(u'\n', 0, 0), "Return"});
+    // The box may be mapped before it takes keys: Return is sent until it has closed it.
     QVERIFY(QTest::qWaitFor(
         [&] {
+            Run("xdotool", {"key", "--window", box.section(u'\n', 0, 0), "Return"});
             return Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test$"})
                 .isEmpty();
         },

@@ -11,6 +11,7 @@
 #include "reader_fixture.h"
 #include "startup_values.h"
 #include "text_helpers.h"
+#include "text_rules.h"
 
 namespace folivra::testing {
 namespace {
@@ -288,8 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // with every value from the i-th on broken, each with its own text, start-up stops at the i-th.
 TEST_F(ToolbarTest, StopsAtTheFirstBrokenValueOfTheSharedList) {
     const std::string good = kWindow + HiddenToolbarSettings();
-    const std::vector<StartUpValue> values =
-        StartUpValues(SettingsDocument(SplitDocumentLines(good)));
+    const std::vector<StartUpValue> values = StartUpValues(SettingsDocument(SplitLines(good)));
     ASSERT_EQ(values.size(), 4u + 12u * 2u + 2u + 1u);
     for (std::size_t first = 0; first < values.size(); ++first) {
         std::map<std::string, std::string> lines;  // key to its broken line
@@ -330,7 +330,8 @@ TEST_F(ToolbarTest, BannerPictureIsWrittenToTheTemporaryFolderLoadedAndKept) {
               (CallLog{"DockBannerAbovePage", "SetBannerVisible true", "SetBannerColor 16777215",
                        "SetBannerHint []", "LoadBannerPicture " + path + " holding [GIF89a]"}));
     EXPECT_EQ(fake_.log.back(), "Navigate Folivra:index.htm");
-    EXPECT_EQ(StrayFiles(), std::vector<std::string>{"runtime/folivra/top.gif"});
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{
+                                std::filesystem::path(path).lexically_relative(Dir()).string()});
 }
 
 TEST_F(ToolbarTest, HiddenBannerLoadsNoPicture) {
