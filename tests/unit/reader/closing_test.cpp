@@ -15,10 +15,11 @@
 namespace folivra::testing {
 namespace {
 
-constexpr const char* kWindow =
+const std::string kWindow =
     "TITLE=Course\r\nVERSION=1.0\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n"
     "STARTPAGE=index.htm\r\n##### PAGES #####\r\nindex.htm|0|\r\nPages\\Intro.htm|4|\r\n"
-    "##### END #####\r\n";
+    "##### END #####\r\n" +
+    HiddenToolbarSettings();
 
 std::string StoredLastPage() {
     return RegReadString(PublicationKey(kPublicationId), "LastPage", HKEY_LOCAL_MACHINE);
