@@ -49,7 +49,8 @@ void ClosingTest::initTestCase() {
 
 QString ClosingTest::Publish(const QString& name, const QString& settings) {
     const QString publication = dir_.filePath(name);
-    PackPublication(publication.toStdString(), FOLIVRA_READER, settings.toStdString(), SiteFiles());
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    settings.toStdString() + kHiddenToolbar, SiteFiles());
     return publication;
 }
 

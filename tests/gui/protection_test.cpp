@@ -104,8 +104,8 @@ QString ProtectionTest::Publish(const QString& name, const QString& options) {
                              "\r\nVERSION=1\r\nSTARTPAGE=first.htm\r\nINTERFACESIZE=640x480\r\n"
                              "INTERFACEBORDER=2\r\n" +
                              options;
-    PackPublication(publication.toStdString(), FOLIVRA_READER, settings.toStdString(),
-                    ProtectedSite());
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    settings.toStdString() + kHiddenToolbar, ProtectedSite());
     return publication;
 }
 
