@@ -1,10 +1,12 @@
 #include "browser_adapter.h"
 
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "navigation_events.h"
 #include "page_printer.h"
+#include "protection.h"
 #include "qt_text.h"
 #include "url_mapping.h"
 #include "zoom_levels.h"
@@ -61,6 +63,10 @@ void BrowserAdapter::SetZoom(std::int32_t level) {
 
 void BrowserAdapter::ShowFind() {
     if (findRequested_) findRequested_();
+}
+
+void BrowserAdapter::SetSelectionDisabled(bool disabled) {
+    SetSelectionBlocked(*view_.page(), disabled);
 }
 
 }  // namespace folivra

@@ -27,6 +27,7 @@ class BrowserAdapter : public QObject, public IBrowser {
     void SetHasDocument() { hasDocument_ = true; }
     std::int32_t TextZoomLevel() override;
     void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
+    void SetSelectionDisabled(bool disabled) override;
     bool GoBack() override;
     bool GoForward() override;
     void Stop() override;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include "exit_password_prompt.h"
 #include "qt_text.h"
 
 namespace folivra {
@@ -42,6 +43,24 @@ void DesktopAdapter::MinimizeApplication() {
 std::string DesktopAdapter::CommandLineArgument(int n) const {
     const QStringList arguments = QCoreApplication::arguments();
     return n >= 1 && n < arguments.size() ? ToAnsi(arguments.at(n)) : std::string();
+}
+
+// A new prompt for every question, gone before the answer is compared.
+std::optional<std::string> DesktopAdapter::AskExitPassword() {
+    ExitPasswordPrompt prompt(owner_);
+    return ToAnsiExactly(prompt.Exec());
+}
+
+void DesktopAdapter::RegisterEscHotKey() {
+    if (escape_ == nullptr) {
+        escape_ = std::make_unique<EscapeKey>([this] {
+            if (hotKey_) hotKey_();
+        });
+    }
+}
+
+void DesktopAdapter::InstallRightButtonFilter() {
+    if (rightButton_ == nullptr) rightButton_ = std::make_unique<RightButtonFilter>();
 }
 
 }  // namespace folivra

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "escape_key.h"
 #include "platform.h"
+#include "protection.h"
 
 class QWidget;
 
 namespace folivra {
 
-// Message boxes owned by the main window, and the application's title.
+// Message boxes and the exit password prompt owned by the main window, the application's title,
+// Esc and the right mouse button.
 class DesktopAdapter : public IDesktop {
   public:
     explicit DesktopAdapter(QWidget& owner) : owner_(owner) {}
+
+    // Who answers the hot-key message once Esc is registered: the reader window.
+    void SetHotKeyHandler(std::function<void()> handler) { hotKey_ = std::move(handler); }
 
     void MessageBox(const std::string& text, const std::string& caption,
                     std::uint32_t flags) override;
@@ -21,10 +29,16 @@ class DesktopAdapter : public IDesktop {
     std::string ApplicationTitle() const override { return title_; }
     void MinimizeApplication() override;
     std::string CommandLineArgument(int n) const override;
+    std::optional<std::string> AskExitPassword() override;
+    void RegisterEscHotKey() override;
+    void InstallRightButtonFilter() override;
 
   private:
     QWidget& owner_;
     std::string title_;
+    std::function<void()> hotKey_;
+    std::unique_ptr<EscapeKey> escape_;
+    std::unique_ptr<RightButtonFilter> rightButton_;
 };
 
 }  // namespace folivra

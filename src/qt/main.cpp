@@ -6,9 +6,11 @@
 #include <exception>
 
 #include "browser_adapter.h"
+#include "close_routing.h"
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "escape_key.h"
 #include "find_bar.h"
 #include "flash_player.h"
 #include "form_main.h"
@@ -49,6 +51,7 @@ int RunReader(QApplication& app) {
     frame.SetThemeIndex(0);
     auto* findBar = new FindBar(*form->Browser().page());
     form->AddBelowPage(*findBar);
+    KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
     BrowserAdapter browser(form->Browser(), [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
@@ -63,10 +66,17 @@ int RunReader(QApplication& app) {
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
+    desktop.SetHotKeyHandler([&mainForm] { mainForm.WMHotKey(); });
+    CloseRouting closing(frame, mainForm);
     mainForm.Create();
-    mainForm.Show();
-    frame.show();
-    const int status = app.exec();
+    // Esc in an error box or in the start message may close the window before it is on the
+    // screen; the application then ends at once.
+    if (!mainForm.Closed()) mainForm.Show();
+    int status = 0;
+    if (!mainForm.Closed()) {
+        frame.show();
+        status = app.exec();
+    }
     ProtocolModule().SchemeHost = nullptr;
     return status;
 }

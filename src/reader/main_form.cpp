@@ -112,10 +112,4 @@ void TForm_Main::FormShow() {
     }
 }
 
-// The Esc hot key and the protection options are not built yet: their start-up steps keep their
-// place in the order above and do nothing.
-void TForm_Main::RegisterEscHotKey() {}
-void TForm_Main::InstallMouseHook() {}
-void TForm_Main::SetTextSelectionOption(bool /*selectionDisabled*/) {}
-
 }  // namespace folivra

@@ -51,6 +51,25 @@ class TForm_Main : public IBrowserEvents {
     // True when the program's first argument is exactly "DEBUGMODE".
     bool DiagnosticsMode() const;
 
+    // Every request to close the window, whatever its source (the frame's close button, the
+    // system menu, Alt+F4, the window manager, the toolbar, Esc): runs the close query and, when
+    // it allows, the close handler, and returns whether the window may close. A request that
+    // arrives while a close query or the close handler is running is refused and leaves it
+    // running; once the close handler has run, every request is allowed and runs nothing.
+    bool CloseRequest();
+    // The desktop session is ending: the close query decides; when it allows, the window closes
+    // at once without asking again. False refuses the end of the session.
+    bool SessionEndQuery();
+    // The hot-key message (Esc): asks the window to close in the ordinary way.
+    void WMHotKey();
+    // True once the close handler has run: the settings and the page list are gone, and events
+    // that still arrive are ignored.
+    bool Closed() const { return closeState_ == CloseState::Closed; }
+
+    // The close query and the close handler themselves; they throw Error.
+    bool FormCloseQuery();
+    void FormClose();
+
     // The application's error display: the message (with a full stop appended when its last
     // character is greater than "."), the application title as caption, an error icon.
     void ShowException(const std::string& message);
@@ -100,7 +119,10 @@ class TForm_Main : public IBrowserEvents {
     void InstallMouseHook();
     void SetTextSelectionOption(bool selectionDisabled);
 
+    enum class CloseState { Open, Querying, Closing, Closed };
+
     ReaderPlatform platform_;
+    CloseState closeState_ = CloseState::Open;
     std::string publicationId_;
     std::string publicationKey_;
     std::string tempFolder_;

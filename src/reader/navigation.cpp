@@ -30,6 +30,7 @@ bool TForm_Main::DiagnosticsMode() const {
 // page path equals the file name of the document on screen, wherever that document lies.
 void TForm_Main::BrowserBeforeNavigate2(BrowserDispatch /*dispatch*/, const std::string& url,
                                         bool& cancel) {
+    if (Closed()) return;  // the settings are gone
     try {
         const std::string target = PagePath(url, settings_);
         const std::string onScreen = PagePath(platform_.browser.LocationURL(), settings_);
@@ -44,6 +45,7 @@ void TForm_Main::BrowserBeforeNavigate2(BrowserDispatch /*dispatch*/, const std:
 // again, even when the engine completes the page that embeds the movie before the copy arrives:
 // its check is skipped and the temporary page path keeps the page that embeds the movie.
 void TForm_Main::BrowserNavigateComplete2(BrowserDispatch /*dispatch*/, const std::string& url) {
+    if (Closed()) return;
     try {
         if (!flashHandled_ && !IsUnderTempFolder(platform_.browser.LocationURL())) {
             temporaryPagePath_ =
@@ -56,7 +58,7 @@ void TForm_Main::BrowserNavigateComplete2(BrowserDispatch /*dispatch*/, const st
 }
 
 void TForm_Main::BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) {
-    if (dispatch != BrowserDispatch::Browser) return;
+    if (dispatch != BrowserDispatch::Browser || Closed()) return;
     try {
         currentPagePath_ = FieldAt(url, ':', 2);
         for (const std::string& line : pageList_) {

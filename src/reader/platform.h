@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "flash_page.h"
@@ -27,6 +28,8 @@ class IBrowser : public IPageBrowser {
     virtual std::int32_t TextZoomLevel() = 0;
     // Footer printed at the bottom of each page when the publication is printed.
     virtual void SetPrintFooter(const std::string& text) = 0;
+    // Whether the reader may select text in the pages and frames loaded from now on.
+    virtual void SetSelectionDisabled(bool disabled) = 0;
     // History steps; false when there is no page to go to or the browser refuses.
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
@@ -107,7 +110,8 @@ class ISkinFrame {
     virtual void SetThemeFile(const std::string& path) = 0;
 };
 
-// The desktop: message boxes and the application object.
+// The desktop: message boxes, the application object, the exit password prompt, the Esc key and
+// the right mouse button.
 class IDesktop {
   public:
     virtual ~IDesktop() = default;
@@ -120,6 +124,15 @@ class IDesktop {
     virtual void MinimizeApplication() = 0;
     // Argument n of the command line (1 is the first after the program); "" beyond the last.
     virtual std::string CommandLineArgument(int n) const = 0;
+    // Shows a new, empty, modal exit password prompt and, once it has closed (however it
+    // closed), returns the typed text in the code page; nothing when the text holds a character
+    // that the code page cannot hold. The prompt is gone when this returns.
+    virtual std::optional<std::string> AskExitPassword() = 0;
+    // From now on Esc, pressed while one of the reader's windows is active, is the main window's
+    // hot-key message instead of a key for that window.
+    virtual void RegisterEscHotKey() = 0;
+    // From now on no window of the reader sees the right mouse button pressed or released.
+    virtual void InstallRightButtonFilter() = 0;
 };
 
 // Which browser object raised a navigation event: the browser control itself (its top-level

@@ -50,6 +50,7 @@ class BusyWindow {
 }  // namespace
 
 void TForm_Main::OnBannerClick() {
+    if (Closed()) return;  // the settings are gone
     try {
         iBannerClick();
     } catch (const std::exception& error) {

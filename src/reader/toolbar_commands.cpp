@@ -36,6 +36,7 @@ constexpr const char* kLineEnd = "\r\n";
 }  // namespace
 
 void TForm_Main::OnButtonClick(int button) {
+    if (Closed()) return;  // the settings are gone
     try {
         Boton1Click(button);
     } catch (const std::exception& error) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +50,9 @@ class FakeBrowser : public IBrowser {
     }
     void SetPrintFooter(const std::string& text) override {
         log_.push_back("SetPrintFooter " + text);
+    }
+    void SetSelectionDisabled(bool disabled) override {
+        log_.push_back(std::string("SetSelectionDisabled ") + (disabled ? "true" : "false"));
     }
     bool GoBack() override {
         log_.push_back("GoBack");
@@ -100,8 +105,14 @@ class FakeWindow : public IMainWindow {
         log_.push_back("SetOuterHeight " + std::to_string(height));
     }
     void Repaint() override { log_.push_back("Repaint"); }
-    void Close() override { log_.push_back("Close"); }
+    // The real window answers with its close query; onClose plays that part when set.
+    void Close() override {
+        log_.push_back("Close");
+        if (onClose) onClose();
+    }
     void SetBusy(bool busy) override { log_.push_back(busy ? "SetBusy true" : "SetBusy false"); }
+
+    std::function<void()> onClose;
 
   private:
     CallLog& log_;
@@ -156,6 +167,7 @@ class FakeDesktop : public IDesktop {
     void MessageBox(const std::string& text, const std::string& caption,
                     std::uint32_t flags) override {
         log_.push_back("MessageBox [" + caption + "] " + std::to_string(flags) + " [" + text + "]");
+        if (onMessageBox) onMessageBox();
     }
     void SetApplicationTitle(const std::string& title) override {
         log_.push_back("SetApplicationTitle [" + title + "]");
@@ -166,8 +178,19 @@ class FakeDesktop : public IDesktop {
     std::string CommandLineArgument(int n) const override {
         return n >= 1 && n <= static_cast<int>(arguments.size()) ? arguments[n - 1] : "";
     }
+    // Answers with typedPassword; onPrompt runs while the prompt is open.
+    std::optional<std::string> AskExitPassword() override {
+        log_.push_back("AskExitPassword");
+        if (onPrompt) onPrompt();
+        return typedPassword;
+    }
+    void RegisterEscHotKey() override { log_.push_back("RegisterEscHotKey"); }
+    void InstallRightButtonFilter() override { log_.push_back("InstallRightButtonFilter"); }
 
     std::vector<std::string> arguments;
+    std::optional<std::string> typedPassword = "";
+    std::function<void()> onPrompt;
+    std::function<void()> onMessageBox;  // runs while a message box is open
 
   private:
     CallLog& log_;

@@ -79,10 +79,10 @@ TEST_F(ToolbarTest, ConfiguresEachButtonInOrderBetweenBusyAndReady) {
     const auto busy = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy true");
     ASSERT_GE(fake_.log.end() - busy, static_cast<long>(expectedStart.size()));
     EXPECT_EQ(CallLog(busy, busy + static_cast<long>(expectedStart.size())), expectedStart);
-    const CallLog expectedEnd = {"RepaintButton 12",          "DockBannerAbovePage",
-                                 "SetBannerVisible false",    "SetBannerColor -2147483633",
-                                 "SetBannerHint [Visit us]",  "SetBusy false",
-                                 "Navigate Folivra:index.htm"};
+    const CallLog expectedEnd = {"RepaintButton 12",           "DockBannerAbovePage",
+                                 "SetBannerVisible false",     "SetBannerColor -2147483633",
+                                 "SetBannerHint [Visit us]",   "SetBusy false",
+                                 "SetSelectionDisabled false", "Navigate Folivra:index.htm"};
     EXPECT_EQ(CallLog(fake_.log.end() - static_cast<long>(expectedEnd.size()), fake_.log.end()),
               expectedEnd);
 }
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/tmp/top.gif",
                                  "",
                                  {"LoadBannerPicture {temp}top.gif holding []", "SetBusy false",
-                                  "Navigate Folivra:index.htm"}},
+                                  "SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
                       BannerCase{
                           "UnknownExtension",
                           "banners/top.xyz",

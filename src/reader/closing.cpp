@@ -1,0 +1,80 @@
+// Closing the reader window: the close query with the exit password, the close handler, and Esc.
+#include <exception>
+
+#include "content_scheme.h"
+#include "main_form.h"
+#include "message_text.h"
+#include "registry.h"
+#include "text_helpers.h"
+
+namespace folivra {
+
+bool TForm_Main::CloseRequest() {
+    switch (closeState_) {
+        case CloseState::Closed:
+            return true;
+        case CloseState::Querying:
+        case CloseState::Closing:
+            return false;  // the close that is running decides
+        case CloseState::Open:
+            break;
+    }
+    closeState_ = CloseState::Querying;
+    bool allowed = false;
+    try {
+        allowed = FormCloseQuery();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+    if (!allowed) {
+        closeState_ = CloseState::Open;
+        return false;
+    }
+    // The close handler cannot refuse the close: whatever fails in it, the window closes.
+    closeState_ = CloseState::Closing;
+    try {
+        FormClose();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+    closeState_ = CloseState::Closed;
+    return true;
+}
+
+bool TForm_Main::SessionEndQuery() {
+    if (!CloseRequest()) return false;
+    platform_.window.Close();
+    return true;
+}
+
+void TForm_Main::WMHotKey() {
+    if (!Closed()) platform_.window.Close();
+}
+
+// Compares after lowering the ASCII letters only, nothing trimmed. A typed character that the
+// code page cannot hold matches nothing, not even through the "?" a lossy conversion would write.
+bool TForm_Main::FormCloseQuery() {
+    if (!IsTrue(Setting("ONCLOSEPASSWORDSHOW"))) return true;
+    const std::optional<std::string> typed = platform_.desktop.AskExitPassword();
+    return typed.has_value() && LowerAscii(*typed) == LowerAscii(Setting("ONCLOSEPASSWORD"));
+}
+
+// A Flash page on screen through its prepared copy is remembered by its own page path.
+void TForm_Main::FormClose() {
+    if (IsTrue(Setting("ONCLOSEMESSAGESHOW"))) {
+        platform_.desktop.MessageBox(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
+                                     MB_OK | MB_ICONINFORMATION);
+    }
+    const std::string& lastPage =
+        temporaryPagePath_.empty() ? currentPagePath_ : temporaryPagePath_;
+    RegWriteString(publicationKey_, "LastPage", lastPage, HKEY_LOCAL_MACHINE);
+    settings_.Clear();
+    pageList_.clear();
+    UnregisterContentScheme();
+}
+
+void TForm_Main::RegisterEscHotKey() {
+    platform_.desktop.RegisterEscHotKey();
+}
+
+}  // namespace folivra

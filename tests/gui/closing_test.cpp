@@ -1,0 +1,158 @@
+// Closing the reader as a user does, from outside its process: the exit password typed into the
+// real prompt, Esc, and the reading position kept from one start to the next.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "reader_session.h"
+#include "test_publication.h"
+
+using namespace folivra::testing;
+
+namespace {
+
+QString Settings(const QString& title, const QString& more) {
+    return "TITLE=" + title + "\r\nVERSION=1\r\nINTERFACESIZE=640x480\r\nINTERFACEBORDER=2\r\n" +
+           "INTERFACEBUTTONS=true|true|true\r\n" + more;
+}
+
+// The title bar's close button: the right-most button, inside the border and the bar's margin.
+void ClickCloseButton(const QString& window) {
+    const int width = RunTool("xdotool", {"getwindowgeometry", "--shell", window})
+                          .section(QStringLiteral("WIDTH="), 1)
+                          .section(u'\n', 0, 0)
+                          .toInt();
+    RunTool("xdotool",
+            {"mousemove", "--window", window, QString::number(width - 20), "16", "click", "1"});
+}
+
+}  // namespace
+
+class ClosingTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void theExitPasswordDecides();
+    void escClosesTheReaderOnlyWhileItIsActive();
+    void theReadingPositionSurvivesANewStart();
+
+  private:
+    QString Publish(const QString& name, const QString& settings);
+
+    QTemporaryDir dir_;
+    QString registry_;
+};
+
+void ClosingTest::initTestCase() {
+    QVERIFY(dir_.isValid());
+    registry_ = dir_.filePath(QStringLiteral("registry.db"));
+}
+
+QString ClosingTest::Publish(const QString& name, const QString& settings) {
+    const QString publication = dir_.filePath(name);
+    PackPublication(publication.toStdString(), FOLIVRA_READER,
+                    settings.toStdString() + kHiddenToolbar, SiteFiles());
+    return publication;
+}
+
+// A wrong password typed and confirmed with Enter keeps the window; the right one in other
+// letter case, followed by Cancel, closes it. Alt+F4 and the close button both ask.
+void ClosingTest::theExitPasswordDecides() {
+    ReaderProcess reader(Publish("locked", Settings("Locked",
+                                                    "STARTPAGE=index.htm\r\n"
+                                                    "ONCLOSEPASSWORDSHOW=true\r\n"
+                                                    "ONCLOSEPASSWORD=Secret\r\n")),
+                         registry_);
+    QVERIFY(reader.Started());
+    const QString window = reader.WaitWindow("Locked 1");
+    QVERIFY(!window.isEmpty());
+    QVERIFY(reader.WaitLoad("ok\tFolivra:index.htm\tStart"));
+
+    Focus(window);
+    Key("alt+F4");
+    QString prompt = reader.WaitWindow("Exit password");
+    QVERIFY2(!prompt.isEmpty(), "Alt+F4 opened no prompt");
+    Focus(prompt);
+    Type("Secrets");
+    Key("Return");
+    QVERIFY(WaitUntil([] { return VisibleWindow("Exit password").isEmpty(); }));
+    QVERIFY(reader.Running());
+
+    ClickCloseButton(window);
+    prompt = reader.WaitWindow("Exit password");
+    QVERIFY2(!prompt.isEmpty(), "the close button opened no new prompt");
+    Focus(prompt);
+    Type("sECRET");
+    Key("Tab");  // from the field to Cancel
+    Key("space");
+    QVERIFY(reader.EndsWell());
+}
+
+void ClosingTest::escClosesTheReaderOnlyWhileItIsActive() {
+    ReaderProcess escape(Publish("esc-on", Settings("Esc on",
+                                                    "STARTPAGE=index.htm\r\n"
+                                                    "ONCLOSEESC=true\r\n")),
+                         registry_);
+    ReaderProcess other(Publish("esc-off", Settings("Esc off", "STARTPAGE=index.htm\r\n")),
+                        registry_);
+    QVERIFY(escape.Started());
+    QVERIFY(other.Started());
+    const QString escapeWindow = escape.WaitWindow("Esc on 1");
+    const QString otherWindow = other.WaitWindow("Esc off 1");
+    QVERIFY(!escapeWindow.isEmpty());
+    QVERIFY(!otherWindow.isEmpty());
+    QVERIFY(escape.WaitLoad("ok\tFolivra:index.htm\tStart"));
+    QVERIFY(other.WaitLoad("ok\tFolivra:index.htm\tStart"));
+
+    // Esc belongs to the window that has the focus: nothing on the desktop is grabbed.
+    Focus(otherWindow);
+    Key("Escape");
+    QTest::qWait(2000);
+    QVERIFY(escape.Running());
+    QVERIFY(other.Running());
+
+    Focus(escapeWindow);
+    Key("Escape");
+    QVERIFY(escape.EndsWell());
+    QVERIFY(other.Running());
+}
+
+// The walk page leads on to pages/Café.htm by itself; closed there, the publication opens there
+// next time, while a second publication keeps its own position.
+void ClosingTest::theReadingPositionSurvivesANewStart() {
+    const QString walk = Publish("walk", Settings("Walk",
+                                                  "STARTPAGE=walk.htm\r\n"
+                                                  "ONSTARTLASTPAGE=true\r\n"));
+    const QString other = Publish("other", Settings("Other",
+                                                    "STARTPAGE=index.htm\r\n"
+                                                    "ONSTARTLASTPAGE=true\r\n"));
+    {
+        ReaderProcess reader(walk, registry_);
+        QVERIFY(reader.Started());
+        const QString window = reader.WaitWindow("Walk 1");
+        QVERIFY(!window.isEmpty());
+        QVERIFY2(reader.WaitLoad("ok\tFolivra:pages/Caf\u00e9.htm\tCaf\u00e9"),
+                 qPrintable(reader.Loads().join(u'\n')));
+        Focus(window);
+        Key("alt+F4");
+        QVERIFY(reader.EndsWell());
+    }
+    {
+        ReaderProcess reader(walk, registry_);
+        QVERIFY(reader.Started());
+        QVERIFY(WaitUntil([&] { return !reader.Loads().isEmpty(); }));
+        const QStringList first = reader.Loads().first().split(u'\t');
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[0], QStringLiteral("ok"));
+        QCOMPARE(first[1].toLower(), QStringLiteral("folivra:pages/caf\u00e9.htm"));
+        QCOMPARE(first[2], QStringLiteral("Caf\u00e9"));
+    }
+    {
+        ReaderProcess reader(other, registry_);
+        QVERIFY(reader.Started());
+        QVERIFY(WaitUntil([&] { return !reader.Loads().isEmpty(); }));
+        QCOMPARE(reader.Loads().first(), QStringLiteral("ok\tFolivra:index.htm\tStart"));
+    }
+}
+
+QTEST_GUILESS_MAIN(ClosingTest)
+#include "closing_test.moc"

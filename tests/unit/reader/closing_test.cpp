@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "error.h"
+#include "main_form.h"
+#include "page_list.h"
+#include "reader_fixture.h"
+#include "registry.h"
+
+namespace folivra::testing {
+namespace {
+
+const std::string kWindow =
+    "TITLE=Course\r\nVERSION=1.0\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n"
+    "STARTPAGE=index.htm\r\n##### PAGES #####\r\nindex.htm|0|\r\nPages\\Intro.htm|4|\r\n"
+    "##### END #####\r\n" +
+    HiddenToolbarSettings();
+
+std::string StoredLastPage() {
+    return RegReadString(PublicationKey(kPublicationId), "LastPage", HKEY_LOCAL_MACHINE);
+}
+
+class ClosingTest : public ReaderTest {
+  protected:
+    // Publishes these settings (they win over the usual ones), creates the window and clears
+    // the log, so that it holds what closing does.
+    TForm_Main& Open(const std::string& settings, std::vector<StoreFile> files = {}) {
+        Publish(settings + kWindow, std::move(files));
+        form_.emplace(fake_.Platform());
+        form_->Create();
+        EXPECT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
+        fake_.log.clear();
+        return *form_;
+    }
+
+    std::optional<TForm_Main> form_;
+};
+
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct PasswordCase {
+    const char* name;
+    std::string settings;
+    std::optional<std::string> typed;  // nothing: the text held a character the code page lacks
+    bool prompted;
+    bool closes;
+};
+
+class PasswordTest : public ClosingTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+// How the prompt was closed (OK, Enter, Cancel, its frame's close button) is not consulted: the
+// typed text alone decides, so the right password followed by Cancel closes too.
+TEST_P(PasswordTest, ClosesExactlyWhenTheLoweredTextsAreEqual) {
+    const PasswordCase& c = GetParam();
+    TForm_Main& form = Open(c.settings);
+    fake_.desktop.typedPassword = c.typed;
+
+    EXPECT_EQ(form.CloseRequest(), c.closes);
+    EXPECT_EQ(form.Closed(), c.closes);
+    EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "AskExitPassword"),
+              c.prompted ? 1 : 0);
+    if (!c.closes) {
+        const CallLog prompt = c.prompted ? CallLog{"AskExitPassword"} : CallLog{};
+        EXPECT_EQ(fake_.log, prompt) << "a refused close shows nothing and changes nothing";
+        EXPECT_FALSE(form.Settings().Lines().empty());
+    }
+}
+
+const std::string kAsk = "ONCLOSEPASSWORDSHOW=true\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    Closing, PasswordTest,
+    ::testing::Values(
+        PasswordCase{"NoPromptWhenMissing", "ONCLOSEPASSWORD=x\r\n", "y", false, true},
+        PasswordCase{"NoPromptWhenEmpty", "ONCLOSEPASSWORDSHOW=\r\nONCLOSEPASSWORD=x\r\n", "y",
+                     false, true},
+        PasswordCase{"NoPromptWhenNotTrue", "ONCLOSEPASSWORDSHOW=yes\r\nONCLOSEPASSWORD=x\r\n", "y",
+                     false, true},
+        PasswordCase{"Right", kAsk + "ONCLOSEPASSWORD=Teacher\r\n", "Teacher", true, true},
+        PasswordCase{"SwitchInAnyCase", "ONCLOSEPASSWORDSHOW=TRUE\r\nONCLOSEPASSWORD=k\r\n", "x",
+                     true, false},
+        PasswordCase{"AsciiLetterCaseIgnored", kAsk + "ONCLOSEPASSWORD=Teacher\r\n", "tEACHER",
+                     true, true},
+        PasswordCase{"Wrong", kAsk + "ONCLOSEPASSWORD=Teacher\r\n", "Student", true, false},
+        PasswordCase{"TrailingBlankTyped", kAsk + "ONCLOSEPASSWORD=Teacher\r\n", "Teacher ", true,
+                     false},
+        PasswordCase{"LeadingBlankInPassword", kAsk + "ONCLOSEPASSWORD= Teacher\r\n", "Teacher",
+                     true, false},
+        PasswordCase{"EmptyTypedForAPassword", kAsk + "ONCLOSEPASSWORD=Teacher\r\n", "", true,
+                     false},
+        PasswordCase{"MissingPasswordEmptyTyped", kAsk, "", true, true},
+        PasswordCase{"MissingPasswordSomethingTyped", kAsk, "x", true, false},
+        PasswordCase{"EmptyPasswordEmptyTyped", kAsk + "ONCLOSEPASSWORD=\r\n", "", true, true},
+        // 0xE9 and 0xC9 are e and E with an acute: only A to Z are lowered.
+        PasswordCase{"AccentedLetterSameCase", kAsk + "ONCLOSEPASSWORD=Caf\xE9\r\n", "CAF\xE9",
+                     true, true},
+        PasswordCase{"AccentedLetterOtherCase", kAsk + "ONCLOSEPASSWORD=Caf\xE9\r\n", "caf\xC9",
+                     true, false},
+        PasswordCase{"UnmappableCharacterNeverMatches", kAsk + "ONCLOSEPASSWORD=a?b\r\n",
+                     std::nullopt, true, false},
+        PasswordCase{"UnmappableCharacterAndNoPassword", kAsk, std::nullopt, true, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ClosingTest, EachRefusedCloseLeavesTheWindowOpenAndTheNextOneAsksAfresh) {
+    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.desktop.typedPassword = "wrong";
+    EXPECT_FALSE(form.CloseRequest());
+    EXPECT_FALSE(form.CloseRequest());
+    fake_.desktop.typedPassword = "KEY";
+    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "AskExitPassword"), 3);
+    EXPECT_EQ(StoredLastPage(), "index.htm");
+}
+
+struct MessageCase {
+    const char* name;
+    std::string settings;
+    std::string shown;  // the whole message box call; empty: none
+};
+
+class CloseMessageTest : public ClosingTest, public ::testing::WithParamInterface<MessageCase> {};
+
+// The close handler in order: the close message, the reading position, the release of the
+// settings and the page list, the removal of the content scheme.
+TEST_P(CloseMessageTest, ShowsTheMessageThenStoresReleasesAndUnregisters) {
+    const MessageCase& c = GetParam();
+    TForm_Main& form = Open(c.settings);
+    std::string storedWhenShown = "(not shown)";
+    fake_.desktop.onMessageBox = [&] { storedWhenShown = StoredLastPage(); };
+
+    EXPECT_TRUE(form.CloseRequest());
+    CallLog expected = {"RemoveContentScheme Folivra"};
+    if (!c.shown.empty()) {
+        expected.insert(expected.begin(), c.shown);
+        EXPECT_EQ(storedWhenShown, "") << "the message comes before the reading position";
+    }
+    EXPECT_EQ(fake_.log, expected);
+    EXPECT_EQ(StoredLastPage(), "index.htm");
+    EXPECT_TRUE(form.Settings().Lines().empty());
+    EXPECT_TRUE(form.PageList().empty());
+    EXPECT_TRUE(form.Closed());
+}
+
+const std::string kShow = "ONCLOSEMESSAGESHOW=true\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    Closing, CloseMessageTest,
+    ::testing::Values(MessageCase{"Off", "ONCLOSEMESSAGE=Bye\r\n", ""},
+                      MessageCase{"NotTrue", "ONCLOSEMESSAGESHOW=1\r\nONCLOSEMESSAGE=Bye\r\n", ""},
+                      MessageCase{"OneLine", kShow + "ONCLOSEMESSAGE=Bye now\r\n",
+                                  "MessageBox [Course] 64 [Bye now\r\n]"},
+                      MessageCase{"TwoFields", kShow + "ONCLOSEMESSAGE=a|b\r\n",
+                                  "MessageBox [Course] 64 [a\r\nb\r\n\r\n]"},
+                      MessageCase{"TwoFieldsFinalBar", kShow + "ONCLOSEMESSAGE=a|b|\r\n",
+                                  "MessageBox [Course] 64 [a\r\nb\r\n\r\n]"},
+                      MessageCase{"OneFieldFinalBar", kShow + "ONCLOSEMESSAGE=a|\r\n",
+                                  "MessageBox [Course] 64 [a\r\n\r\n]"},
+                      MessageCase{"EmptyMiddleField", kShow + "ONCLOSEMESSAGE=a||b\r\n",
+                                  "MessageBox [Course] 64 [a\r\n\r\nb\r\n\r\n]"},
+                      MessageCase{"Missing", "ONCLOSEMESSAGESHOW=True\r\n",
+                                  "MessageBox [Course] 64 [\r\n]"},
+                      MessageCase{"NoTitle", kShow + "TITLE=\r\nONCLOSEMESSAGE=Bye\r\n",
+                                  "MessageBox [] 64 [Bye\r\n]"}),
+    [](const auto& info) { return info.param.name; });
+
+struct PositionCase {
+    const char* name;
+    std::string settings;
+    const char* storedBefore;  // null: nothing stored
+    const char* storedAfter;
+};
+
+class ReadingPositionTest : public ClosingTest,
+                            public ::testing::WithParamInterface<PositionCase> {};
+
+// Closed before any page completed loading: the page the window started on, in the form the
+// start-up chose it.
+TEST_P(ReadingPositionTest, StoresTheStartPageWhenNoPageHasCompleted) {
+    const PositionCase& c = GetParam();
+    if (c.storedBefore != nullptr) {
+        RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedBefore,
+                       HKEY_LOCAL_MACHINE);
+    }
+    TForm_Main& form = Open(c.settings);
+    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_EQ(StoredLastPage(), c.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, ReadingPositionTest,
+    ::testing::Values(PositionCase{"StartPageAsWritten", "STARTPAGE=Pages\\Intro.htm\r\n", nullptr,
+                                   "Pages\\Intro.htm"},
+                      PositionCase{"NoStartPage", "STARTPAGE=\r\n", "index.htm", ""},
+                      PositionCase{"ResumedPage", "ONSTARTLASTPAGE=true\r\n", "Pages\\Intro.htm",
+                                   "pages/intro.htm"},
+                      PositionCase{"StoredPageNotWanted", "", "Pages\\Intro.htm", "index.htm"}),
+    [](const auto& info) { return info.param.name; });
+
+// The page path as the completed URL holds it; a Flash page shown through its prepared copy by
+// its own page path, never by the copy's.
+TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
+    for (const bool flash : {false, true}) {
+        TForm_Main& form = Open("", {{"lesson.htm", "<embed src=\"m.swf\">"}, {"m.swf", "FWS"}});
+        const std::string url = flash ? "Folivra:lesson.htm" : "Folivra:Pages/Intro.htm";
+        fake_.browser.locationUrl = url;
+        fake_.browser.hasDocument = true;
+        form.BrowserNavigateComplete2(BrowserDispatch::Browser, url);
+        const std::string shown = flash ? "Folivra:" + TempFolder() + "lesson.htm" : url;
+        fake_.browser.locationUrl = shown;
+        form.BrowserDocumentComplete(BrowserDispatch::Browser, shown);
+        ASSERT_EQ(form.CurrentPagePath(), flash ? TempFolder() + "lesson.htm" : "Pages/Intro.htm");
+
+        EXPECT_TRUE(form.CloseRequest());
+        EXPECT_EQ(StoredLastPage(), flash ? "lesson.htm" : "Pages/Intro.htm");
+    }
+}
+
+// Once the settings and the page list are gone, browser events and Esc change nothing.
+TEST_F(ClosingTest, EventsAfterTheCloseAreIgnored) {
+    TForm_Main& form = Open("ONCLOSEESC=true\r\n");
+    EXPECT_TRUE(form.CloseRequest());
+    fake_.log.clear();
+    bool cancel = false;
+    fake_.browser.locationUrl = "Folivra:index.htm";
+    form.BrowserBeforeNavigate2(BrowserDispatch::Browser, "Folivra:index.htm", cancel);
+    form.BrowserNavigateComplete2(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
+    form.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
+    form.WMHotKey();
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(form.CurrentPagePath(), "index.htm");
+    EXPECT_EQ(fake_.log, CallLog{});
+}
+
+TEST_F(ClosingTest, EachPublicationKeepsItsOwnPosition) {
+    const std::string other = PublicationKey("0F4E2A10-2B1C-4D5E-8F60-718293A4B5C6");
+    RegWriteString(other, "LastPage", "elsewhere.htm", HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(Open("STARTPAGE=Pages\\Intro.htm\r\n").CloseRequest());
+    EXPECT_EQ(StoredLastPage(), "Pages\\Intro.htm");
+    EXPECT_EQ(RegReadString(other, "LastPage", HKEY_LOCAL_MACHINE), "elsewhere.htm");
+}
+
+TEST_F(ClosingTest, AStoreThatCannotBeWrittenNeverStopsTheClose) {
+    TForm_Main& form = Open("");
+    std::ofstream(Dir() / "plain") << "x";
+    setenv(kRegistryFileVariable, (Dir() / "plain" / "registry.sqlite3").c_str(), 1);
+    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_EQ(fake_.log, CallLog{"RemoveContentScheme Folivra"});
+    EXPECT_TRUE(form.Closed());
+}
+
+// A close request while the prompt is open (Esc, the toolbar, the frame) is refused and leaves
+// the prompt that is open to decide with its own text.
+TEST_F(ClosingTest, ARequestWhileThePromptIsOpenLeavesThatPromptToDecide) {
+    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.window.onClose = [&] { EXPECT_FALSE(form.CloseRequest()); };
+    fake_.desktop.onPrompt = [&] {
+        form.WMHotKey();
+        EXPECT_FALSE(form.CloseRequest());
+        EXPECT_FALSE(form.SessionEndQuery());
+        EXPECT_FALSE(form.Closed());
+    };
+    fake_.desktop.typedPassword = "key";
+    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "Close", "RemoveContentScheme Folivra"}));
+}
+
+// The close handler runs once: a request during the close message is refused, and every request
+// after the close is allowed without running anything again.
+TEST_F(ClosingTest, TheCloseHandlerRunsAtMostOnce) {
+    TForm_Main& form = Open(kShow + "ONCLOSEMESSAGE=Bye\r\n" + kAsk);
+    fake_.window.onClose = [&] { form.CloseRequest(); };
+    fake_.desktop.onMessageBox = [&] {
+        form.WMHotKey();
+        EXPECT_FALSE(form.CloseRequest());
+        EXPECT_FALSE(form.Closed());
+    };
+    EXPECT_TRUE(form.CloseRequest());
+    fake_.desktop.onMessageBox = nullptr;
+    EXPECT_TRUE(form.CloseRequest());
+    form.WMHotKey();
+    EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "MessageBox [Course] 64 [Bye\r\n]", "Close",
+                                  "RemoveContentScheme Folivra"}));
+}
+
+TEST_F(ClosingTest, TheHotKeyAsksTheWindowToCloseInTheOrdinaryWay) {
+    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.window.onClose = [&] { form.CloseRequest(); };
+    fake_.desktop.typedPassword = "no";
+    form.WMHotKey();
+    EXPECT_FALSE(form.Closed());
+    fake_.desktop.typedPassword = "key";
+    form.WMHotKey();
+    EXPECT_TRUE(form.Closed());
+    EXPECT_EQ(fake_.log, (CallLog{"Close", "AskExitPassword", "Close", "AskExitPassword",
+                                  "RemoveContentScheme Folivra"}));
+}
+
+// At the end of the desktop session the close query decides; once it allows, the close handler
+// has run before the window is asked to close, which then asks nothing more.
+TEST_F(ClosingTest, TheSessionEndsOnlyWhenTheCloseQueryAllows) {
+    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.desktop.typedPassword = "no";
+    EXPECT_FALSE(form.SessionEndQuery());
+    EXPECT_EQ(fake_.log, CallLog{"AskExitPassword"});
+
+    fake_.log.clear();
+    fake_.desktop.typedPassword = "key";
+    fake_.window.onClose = [&] { EXPECT_TRUE(form.CloseRequest()); };
+    EXPECT_TRUE(form.SessionEndQuery());
+    EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "RemoveContentScheme Folivra", "Close"}));
+    EXPECT_EQ(StoredLastPage(), "index.htm");
+}
+
+TEST_F(ClosingTest, AFailingPromptIsShownAndRefusesTheClose) {
+    TForm_Main& form = Open(kAsk);
+    fake_.desktop.onPrompt = [] { throw Error("prompt broke"); };
+    EXPECT_FALSE(form.CloseRequest());
+    EXPECT_EQ(fake_.log,
+              (CallLog{"AskExitPassword", "MessageBox [Course 1.0] 16 [prompt broke.]"}));
+    EXPECT_FALSE(form.Closed());
+}
+
+struct StartUpCase {
+    const char* name;
+    std::string settings;
+    CallLog expected;  // from the window settings' last call to the navigation
+};
+
+class ProtectionStartUpTest : public ReaderTest,
+                              public ::testing::WithParamInterface<StartUpCase> {};
+
+// After the toolbar, in this order: the Esc key, the right-button filter, and the text-selection
+// option, which is set whatever its value; then the first navigation.
+TEST_P(ProtectionStartUpTest, InstallsEscAndTheProtectionOptionsBeforeTheFirstPage) {
+    const StartUpCase& c = GetParam();
+    Publish(c.settings + kWindow);
+    TForm_Main form(fake_.Platform());
+    form.Create();
+    const auto toolbarDone = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy false");
+    ASSERT_NE(toolbarDone, fake_.log.end());
+    CallLog after;
+    std::copy_if(toolbarDone + 1, fake_.log.end(), std::back_inserter(after),
+                 [](const std::string& call) {
+                     for (const char* step : {"RegisterEscHotKey", "InstallRightButtonFilter",
+                                              "SetSelectionDisabled", "Navigate"}) {
+                         if (call.rfind(step, 0) == 0) return true;
+                     }
+                     return false;
+                 });
+    EXPECT_EQ(after, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, ProtectionStartUpTest,
+    ::testing::Values(
+        StartUpCase{"NoneSet", "", {"SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
+        StartUpCase{"AllOn",
+                    "ONCLOSEESC=true\r\nSECURITYMOUSE=true\r\nSECURITYCUT=true\r\n",
+                    {"RegisterEscHotKey", "InstallRightButtonFilter", "SetSelectionDisabled true",
+                     "Navigate Folivra:index.htm"}},
+        StartUpCase{"AnyLetterCase",
+                    "ONCLOSEESC=TRUE\r\nSECURITYMOUSE=True\r\nSECURITYCUT=tRUE\r\n",
+                    {"RegisterEscHotKey", "InstallRightButtonFilter", "SetSelectionDisabled true",
+                     "Navigate Folivra:index.htm"}},
+        StartUpCase{"OtherValuesAreOff",
+                    "ONCLOSEESC=yes\r\nSECURITYMOUSE=1\r\nSECURITYCUT=\r\n",
+                    {"SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
+        StartUpCase{
+            "EscOnly",
+            "ONCLOSEESC=true\r\n",
+            {"RegisterEscHotKey", "SetSelectionDisabled false", "Navigate Folivra:index.htm"}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace folivra::testing
