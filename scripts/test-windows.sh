@@ -12,8 +12,12 @@ build=${1:-$root/build-windows}
 # every time. It belongs to this build's prefix only and ends with this script.
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
-wineserver -p 2>/dev/null || true  # one may already serve this prefix
+wineserver -p </dev/null >/dev/null 2>&1 || true  # one may already serve this prefix
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# Wine's own services start with the first program and live as long as the server. Started here,
+# they hold none of the pipes through which the build and ctest read a test program's output,
+# which would otherwise wait for them to the end of their time-outs.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== Windows build (MinGW-w64), tests under Wine"
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -102,13 +102,18 @@ TEST(ContainerFile, GivesTheRereadResultsOnRandomContainers) {
 // afresh; an open stream keeps reading the file it was opened on.
 TEST(ContainerFile, NoticesAReplacedOrRewrittenFile) {
     ScratchDir folder("folivra-cache-replace");
-    const std::string path = folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
+    const std::string path =
+        folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
     MemoryStream out;
     ASSERT_TRUE(ExtractEntry(path, "a.htm", out));
     const std::shared_ptr<const ContainerFile> first = OpenContainer(path);
     EntryStream stream(first, *first->Find("a.htm"));
 
-    const std::string next = folder.Write("next", testing::ContainerOf({{"a.htm", "second!"}}).Bytes());
+    const std::string next =
+        folder.Write("next", testing::ContainerOf({{"a.htm", "second!"}}).Bytes());
+    // The open file is moved aside and another takes its name: a replacement that every platform
+    // allows while the old file is still open.
+    std::filesystem::rename(path, path + ".old");
     std::filesystem::rename(next, path);
     MemoryStream replaced;
     ASSERT_TRUE(ExtractEntry(path, "a.htm", replaced));
@@ -127,7 +132,8 @@ TEST(ContainerFile, NoticesAReplacedOrRewrittenFile) {
 // A file rewritten in place under an open stream: the stream fails rather than mixing files.
 TEST(ContainerFile, AStreamRefusesBytesOfAFileRewrittenUnderIt) {
     ScratchDir folder("folivra-cache-inplace");
-    const std::string path = folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
+    const std::string path =
+        folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
     const std::shared_ptr<const ContainerFile> container = OpenContainer(path);
     EntryStream stream(container, *container->Find("a.htm"));
     char bytes[16] = {};
@@ -158,13 +164,14 @@ TEST(EntryStream, ReadsAnyRangeAfterAnySeek) {
     EXPECT_TRUE(whole == plain);
 
     // The second round reads through a container that has remembered no checkpoints.
-    const auto unremembered = std::make_shared<const ContainerFile>(std::make_shared<FileSource>(path), path);
+    const auto unremembered =
+        std::make_shared<const ContainerFile>(std::make_shared<FileSource>(path), path);
     for (const auto& reader : {container, unremembered}) {
         EntryStream stream(reader, entry);
-        for (const std::uint64_t at : {std::uint64_t{plain.size() - 10}, std::uint64_t{5},
-                                       ContainerFile::kCheckpointSpacing,
-                                       ContainerFile::kCheckpointSpacing * 2 - 1, std::uint64_t{0},
-                                       std::uint64_t{plain.size()}}) {
+        for (const std::uint64_t at :
+             {std::uint64_t{plain.size() - 10}, std::uint64_t{5}, ContainerFile::kCheckpointSpacing,
+              ContainerFile::kCheckpointSpacing * 2 - 1, std::uint64_t{0},
+              std::uint64_t{plain.size()}}) {
             stream.Seek(at);
             char buffer[64] = {};
             const std::size_t n = stream.Read(buffer, sizeof buffer);

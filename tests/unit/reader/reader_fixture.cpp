@@ -6,6 +6,7 @@
 
 #include "content_scheme.h"
 #include "environment.h"
+#include "text_rules.h"
 
 namespace folivra::testing {
 namespace fs = std::filesystem;
@@ -53,6 +54,13 @@ std::vector<std::string> ReaderTest::StrayFiles() const {
         stray.push_back(path.lexically_relative(dir_).string());
     }
     return stray;
+}
+
+bool ReaderTest::InTemporaryFolder(const std::string& strayFile) const {
+    const std::string file = LowerAscii((dir_ / strayFile).lexically_normal().generic_string());
+    const std::string folder =
+        LowerAscii(fs::path(SpecialFolder("TEMP")).lexically_normal().generic_string());
+    return file.rfind(folder, 0) == 0;
 }
 
 std::string ReaderTest::TempFolder() const {

@@ -40,6 +40,9 @@ class ReaderTest : public ::testing::Test {
     std::string TempFolder() const;
     // Every file under the test folder apart from the publication.
     std::vector<std::string> StrayFiles() const;
+    // True when a file that StrayFiles names lies in the temporary folder (whose letter case the
+    // platform may change).
+    bool InTemporaryFolder(const std::string& strayFile) const;
     const std::filesystem::path& Dir() const { return dir_; }
 
     FakePlatform fake_;

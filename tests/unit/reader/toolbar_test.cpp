@@ -330,8 +330,10 @@ TEST_F(ToolbarTest, BannerPictureIsWrittenToTheTemporaryFolderLoadedAndKept) {
               (CallLog{"DockBannerAbovePage", "SetBannerVisible true", "SetBannerColor 16777215",
                        "SetBannerHint []", "LoadBannerPicture " + path + " holding [GIF89a]"}));
     EXPECT_EQ(fake_.log.back(), "Navigate Folivra:index.htm");
-    EXPECT_EQ(StrayFiles(), std::vector<std::string>{
-                                std::filesystem::path(path).lexically_relative(Dir()).string()});
+    const std::vector<std::string> stray = StrayFiles();
+    ASSERT_EQ(stray.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(stray[0]).filename(), "top.gif");
+    EXPECT_TRUE(InTemporaryFolder(stray[0])) << stray[0];
 }
 
 TEST_F(ToolbarTest, HiddenBannerLoadsNoPicture) {
@@ -366,9 +368,7 @@ TEST_P(BannerTest, RefusesWhatCannotBeShownWithoutLeavingTheTemporaryFolder) {
     }
     ASSERT_GE(fake_.log.size(), tail.size());
     EXPECT_EQ(CallLog(fake_.log.end() - static_cast<long>(tail.size()), fake_.log.end()), tail);
-    for (const std::string& file : StrayFiles()) {
-        EXPECT_EQ(file.rfind("runtime/folivra/", 0), 0u) << file;
-    }
+    for (const std::string& file : StrayFiles()) EXPECT_TRUE(InTemporaryFolder(file)) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(
