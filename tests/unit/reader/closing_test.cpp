@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "environment.h"
 #include "error.h"
 #include "main_form.h"
 #include "page_list.h"
@@ -251,7 +252,9 @@ TEST_F(ClosingTest, EachPublicationKeepsItsOwnPosition) {
 TEST_F(ClosingTest, AStoreThatCannotBeWrittenNeverStopsTheClose) {
     TForm_Main& form = Open("");
     std::ofstream(Dir() / "plain") << "x";
-    setenv(kRegistryFileVariable, (Dir() / "plain" / "registry.sqlite3").c_str(), 1);
+    // The file store of this platform is put where it cannot be; the Windows registry store's
+    // refusals are tested with the store itself.
+    SetEnv(kRegistryFileVariable, (Dir() / "plain" / "registry.sqlite3").string());
     EXPECT_TRUE(form.CloseRequest());
     EXPECT_EQ(fake_.log, CallLog{"RemoveContentScheme Folivra"});
     EXPECT_TRUE(form.Closed());

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "error.h"
-#include "platform_folders.h"
+#include "content_scheme.h"
 
 namespace folivra::pack {
 
@@ -72,7 +72,7 @@ int WaitFor(pid_t pid) {
 
 // The process's own folder inside the private temporary folder: no other process writes there,
 // and when a run is killed outright the next reader or run clears what it left.
-PreviewFolder::PreviewFolder() : path_(platform::PrivateTempFolder()) {}
+PreviewFolder::PreviewFolder() : path_(SpecialFolder("TEMP")) {}
 
 PreviewFolder::~PreviewFolder() {
     std::error_code ignored;
