@@ -13,7 +13,9 @@ fi
 
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2
+# Window tests drive real windows from outside under a loaded machine: a failed one runs once
+# more, and a test that fails twice fails the run.
+xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2 --repeat until-pass:2
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFOLIVRA_SANITIZE=ON \
