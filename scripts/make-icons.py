@@ -120,8 +120,8 @@ def shapes(tar, style, name):
     return [s.strip() for s in re.findall(r"<[^>]+/>", body)]
 
 
-def layer(tar, part_def):
-    style, name, colour = part_def[:3]
+def layer(tar, layer_def):
+    style, name, colour = layer_def[:3]
     if style == "raw":
         inner = [name]
         style = O
@@ -132,7 +132,7 @@ def layer(tar, part_def):
         lambda c: f'fill="{c}" stroke="none"')
     group = "".join(f'<g {paint(colours[min(i, len(colours) - 1)])}>{s}</g>'
                     for i, s in enumerate(inner))
-    if len(part_def) > 3:  # a badge at the bottom right, on a white disc
+    if len(layer_def) > 3:  # a badge at the bottom right, on a white disc
         return ('<g transform="translate(10.5 10.5) scale(0.56)">'
                 f'<circle cx="12" cy="12" r="12" fill="#ffffff"/>{group}</g>')
     return group
@@ -145,7 +145,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         tar = fetch_set(folder)
         for index, layers in enumerate(ICONS):
-            body = "\n".join(layer(tar, part_def) for part_def in layers)
+            body = "\n".join(layer(tar, layer_def) for layer_def in layers)
             (out / f"{index:02d}.svg").write_text(SVG_OPEN + body + "\n</svg>\n")
         licence = tar.extractfile("package/LICENSE").read().decode()
     (out / "LICENSE").write_text(
