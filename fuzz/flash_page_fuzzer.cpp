@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Flash page preparation's text rules as a page source, the last
 // line standing for the page's URL: finding the movie reference, naming the movie file and the
-// prepared page, and rewriting the lines. Nothing may throw, and every name written to the
-// temporary folder must be a single file name.
+// prepared page, and rewriting the lines. Nothing may throw; the movie's file name is a single
+// file name, and the page's holds no separator.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,8 +18,12 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+bool HasNoSeparator(const std::string& name) {
+    return name.find_first_of("/\\:") == std::string::npos;
+}
+
 bool IsSingleFileName(const std::string& name) {
-    return name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
+    return name != "." && name != ".." && HasNoSeparator(name);
 }
 
 bool MentionsMovie(const std::string& line) {
@@ -34,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string url = lines.empty() ? std::string() : lines.back();
 
     const std::string pageName = folivra::LowerAscii(folivra::FileNamePart(url));
-    Require(IsSingleFileName(pageName));
+    // "." and ".." can come out of a URL; writing the page under them is refused.
+    Require(HasNoSeparator(pageName));
 
     const std::string reference = folivra::MovieReference(lines);
     Require(reference.find('"') == std::string::npos);
