@@ -12,32 +12,29 @@ packages=(
   man-db python3 dpkg-dev file
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=""
+# Installs those of the named packages that are missing: install_missing [apt options --] packages…
+install_missing() {
+  local options=()
+  if [[ " $* " == *" -- "* ]]; then
+    while [ "$1" != "--" ]; do options+=("$1"); shift; done
+    shift
+  fi
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
+  local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update
-  # With recommended packages: the web engine wants Mesa's software GL drivers under Xvfb.
-  $sudo apt-get install -y "${missing[@]}"
-fi
+  $sudo apt-get install -y "${options[@]}" "${missing[@]}"
+}
+
+# With recommended packages: the web engine wants Mesa's software GL drivers under Xvfb.
+install_missing "${packages[@]}"
 
 # The Windows build: the MinGW-w64 cross compiler and Wine, which runs its tests. Without
 # recommended packages, which would bring Wine's 32-bit half, fonts and desktop integration.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
-missing=()
-for package in "${windows_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
-    || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing --no-install-recommends -- g++-mingw-w64-x86-64-posix wine wine64
