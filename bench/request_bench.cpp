@@ -1,7 +1,13 @@
-// One request for a 2 KiB page in a publication of 10,000 entries, through TProtocol (Start, then
-// Read until done) with the container's index kept and the entries' bytes never cached, beside
-// the same file read from a plain folder and from a stored ZIP archive read with libzip (kept
-// open, as a reader of one would keep it).
+// One request for a 2 KiB page in a publication of 10,000 entries, beside the same file read
+// from a plain folder and from a stored ZIP archive read with libzip. Each way does what a real
+// reader of that store does for every request:
+// - TProtocol: Start, then Read until done. The container's parsed index is kept (as the reader
+//   keeps it for the life of the process); the entry's bytes are read from the file with one
+//   positioned read and unscrambled every time, never cached. The file's path is looked at again
+//   once kPublicationRecheckInterval has passed, as in the reader.
+// - Plain folder: open, read until the end, close, as a web server serves a file.
+// - libzip: the archive is opened once (its central directory parsed once, like our index); each
+//   request finds its file by name, reads it and closes it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,34 +17,17 @@
 #include <fstream>
 #include <string>
 
-#include "container_file.h"
+#include "bench_publication.h"
 #include "content_scheme.h"
-#include "file_index.h"
 #include "protocol.h"
-#include "scrambler.h"
-#include "trailer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kEntries = 10000;
-constexpr std::size_t kEntrySize = 2048;
-constexpr const char* kBasePath = "C:\\Publications\\Course\\";
-
-std::string Name(int i) {
-    return "pages/page" + std::to_string(i) + ".htm";
-}
-
-std::string Content(int i) {
-    return std::string(kEntrySize, static_cast<char>('a' + i % 26));
-}
-
-std::string Scrambled(std::string bytes) {
-    auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
-    folivra::Scramble(data, data, bytes.size(), folivra::scrambler::kInitialKey);
-    return bytes;
-}
+using folivra::bench::kEntries;
+using folivra::bench::kEntrySize;
+using folivra::bench::PageContent;
+using folivra::bench::PageName;
 
 // The three stores of the same 10,000 files, written once per run.
 struct Stores {
@@ -50,31 +39,15 @@ struct Stores {
 
     Stores() {
         fs::create_directories(folder / "pages");
-        const std::string program(200'000, 'P');
-        std::string index;
-        for (int i = 0; i < kEntries; ++i) {
-            index +=
-                folivra::LookupKey(kBasePath, Name(i)) + "|" + std::to_string(kEntrySize) + "\r\n";
-        }
-        std::ofstream out(container, std::ios::binary | std::ios::trunc);
-        out << program << Scrambled(index);
-        for (int i = 0; i < kEntries; ++i) out << Scrambled(Content(i));
-        folivra::TContainerTrailer trailer;
-        trailer.StoreOffset = static_cast<std::int32_t>(program.size());
-        trailer.IndexSize = static_cast<std::int32_t>(index.size());
-        trailer.BasePath = folivra::TContainerTrailer::TextField(kBasePath);
-        trailer.Signature = folivra::TContainerTrailer::TextField("Folivra 3.0|BENCH");
-        const auto bytes = trailer.Serialize();
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        out.close();
-
+        folivra::bench::WritePublication(container);
         int error = 0;
         zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         for (int i = 0; i < kEntries; ++i) {
-            std::ofstream(folder / Name(i), std::ios::binary) << Content(i);
-            const std::string path = (folder / Name(i)).string();
+            std::ofstream(folder / PageName(i), std::ios::binary) << PageContent(i);
+            const std::string path = (folder / PageName(i)).string();
             zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
-            const zip_int64_t at = zip_file_add(archive, Name(i).c_str(), source, ZIP_FL_ENC_UTF_8);
+            const zip_int64_t at =
+                zip_file_add(archive, PageName(i).c_str(), source, ZIP_FL_ENC_UTF_8);
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
         }
         zip_close(archive);
@@ -102,7 +75,7 @@ class NullSink : public folivra::IProtocolSink {
 void BM_ProtocolRequest(benchmark::State& state) {
     const Stores& stores = TheStores();
     folivra::ProtocolModule().ExePath = stores.container;
-    const std::string name = Name(static_cast<int>(state.range(0)));
+    const std::string name = PageName(static_cast<int>(state.range(0)));
     const std::u16string url = u"Folivra:" + std::u16string(name.begin(), name.end());
     char buffer[64 * 1024];
     for (auto _ : state) {
@@ -126,7 +99,8 @@ BENCHMARK(BM_ProtocolRequest)
 
 // open, read, close: what a reader of a plain folder does for each request.
 void BM_PlainFolderFile(benchmark::State& state) {
-    const std::string path = (TheStores().folder / Name(static_cast<int>(state.range(0)))).string();
+    const std::string path =
+        (TheStores().folder / PageName(static_cast<int>(state.range(0)))).string();
     char buffer[64 * 1024];
     for (auto _ : state) {
         const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -149,7 +123,7 @@ BENCHMARK(BM_PlainFolderFile)
 void BM_LibzipStoredFile(benchmark::State& state) {
     int error = 0;
     zip_t* archive = zip_open(TheStores().zip.c_str(), ZIP_RDONLY, &error);
-    const std::string name = Name(static_cast<int>(state.range(0)));
+    const std::string name = PageName(static_cast<int>(state.range(0)));
     char buffer[64 * 1024];
     for (auto _ : state) {
         zip_file_t* file = zip_fopen(archive, name.c_str(), 0);

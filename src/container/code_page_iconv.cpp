@@ -1,6 +1,7 @@
 // The code-page conversions on systems with iconv.
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <string>
@@ -69,7 +70,12 @@ std::string Utf8ToAnsi(std::string_view utf8, std::string_view codePage) {
                    });
 }
 
+// Windows-1252 holds ASCII as itself; most URLs are ASCII, and this spares opening a conversion.
 std::string Utf16ToAnsi(std::u16string_view utf16, std::string_view codePage) {
+    if (codePage == kDefaultCodePage &&
+        std::all_of(utf16.begin(), utf16.end(), [](char16_t unit) { return unit < 0x80; })) {
+        return std::string(utf16.begin(), utf16.end());
+    }
     const std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
     return Convert(
         bytes, std::string(codePage).c_str(), kUtf16, codePage, [&](std::size_t at, bool) {

@@ -1,6 +1,7 @@
 #include "container_file.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "error.h"
 #include "messages.h"
@@ -74,7 +75,9 @@ std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset
         at += n;
         if (at % kCheckpointSpacing == 0) NoteKey(entry, at, key);
     }
-    CheckUnchanged();  // before any key computed from these bytes is used or kept
+    // Before any key computed from bytes read here is used or kept. A key taken from the table
+    // needs no check: it was checked when it was kept.
+    if (!scratch.empty()) CheckUnchanged();
     return key;
 }
 
@@ -94,6 +97,7 @@ struct OpenContainerCache {
     std::string path;
     FileIdentity identity;
     std::shared_ptr<const ContainerFile> container;
+    std::chrono::steady_clock::time_point checkedAt;  // when the path last had that identity
 };
 
 OpenContainerCache& Cache() {
@@ -105,13 +109,22 @@ OpenContainerCache& Cache() {
 
 // The identity is taken from the open file, so that the kept index and the bytes read through
 // it always belong to one file, even when the path is replaced in between.
-std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path) {
+std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path,
+                                                   std::chrono::steady_clock::duration maxAge) {
     OpenContainerCache& cache = Cache();
+    const auto now = std::chrono::steady_clock::now();  // taken before the path is looked at
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (cache.container && cache.path == path && now - cache.checkedAt < maxAge) {
+            return cache.container;
+        }
+    }
     FileIdentity identity;
     const bool known = IdentityOfPath(path, identity);
     {
         const std::lock_guard lock(cache.mutex);
         if (known && cache.container && cache.path == path && cache.identity == identity) {
+            cache.checkedAt = now;
             return cache.container;
         }
     }
@@ -122,6 +135,7 @@ std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path) {
     cache.path = path;
     cache.identity = opened;
     cache.container = container;
+    cache.checkedAt = now;
     return container;
 }
 

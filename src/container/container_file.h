@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,10 +65,14 @@ class ContainerFile {
 };
 
 // The container of a file, parsed once and kept while the file's identity (device, inode, size,
-// modification time) stays the same; a changed or replaced file is read afresh. The most recent
-// file is kept (a process reads one publication). Safe to call from several threads.
-// Throws the errors of ReadFileIndex; a failed read is not kept.
-std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path);
+// modification time) stays the same; a changed or replaced file is read afresh. The path's
+// identity is looked at on every call, unless it was found the same less than maxAge ago (the
+// content scheme, whose requests come in bursts: see docs/platform.md); a file replaced within
+// that time is seen once it has passed, and until then the file found before is read, whole.
+// The most recent file is kept (a process reads one publication). Safe to call from several
+// threads. Throws the errors of ReadFileIndex; a failed read is not kept.
+std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path,
+                                                   std::chrono::steady_clock::duration maxAge = {});
 // Forgets the kept container (tests).
 void ForgetOpenContainers();
 

@@ -105,7 +105,8 @@ std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& requ
     if (request.underTempFolder && module.PreparedMovies.contains(request.path)) {
         return std::make_unique<MemoryResponse>(ReadWholeFile(module.TempFolder + request.path));
     }
-    std::shared_ptr<const ContainerFile> container = OpenContainer(module.ExePath);
+    std::shared_ptr<const ContainerFile> container =
+        OpenContainer(module.ExePath, kPublicationRecheckInterval);
     std::optional<IndexEntry> entry = container->Find(request.path);
     if (!entry || entry->size == 0) return std::make_unique<MemoryResponse>();
     container->CheckInStore(*entry);  // a damaged index fails the request at its start

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,13 @@ class ResponseStream {
 inline constexpr std::uint32_t BSCF_FIRSTDATANOTIFICATION = 0x01;
 inline constexpr std::uint32_t BSCF_LASTDATANOTIFICATION = 0x04;
 inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
+
+// How long the content scheme takes the publication file for unchanged before it looks at its
+// path again: a page's requests come in a burst, and looking costs more than reading a small
+// entry. A replaced publication is served from the first request that starts this long after the
+// replacement (docs/platform.md).
+inline constexpr std::chrono::steady_clock::duration kPublicationRecheckInterval =
+    std::chrono::milliseconds(1);
 
 // A path without its query: the text before the first "?".
 std::string_view WithoutQuery(std::string_view path);

@@ -25,6 +25,10 @@ TEST(CodePage, ConvertsBetweenUtf8AndWindows1252) {
     }
     EXPECT_EQ(AnsiToUtf16("caf\xE9\x80"), u"caf\u00E9\u20AC");
     EXPECT_EQ(Utf16ToAnsi(u"caf\u00E9\u20AC"), "caf\xE9\x80");
+    // ASCII, also the control characters and DEL, is itself; the last unit decides too.
+    EXPECT_EQ(Utf16ToAnsi(std::u16string(u"\0\t a/B\\z?\x7F", 10)),
+              std::string("\0\t a/B\\z?\x7F", 10));
+    EXPECT_EQ(Utf16ToAnsi(u"pages/x\u00E9"), "pages/x\xE9");
 }
 
 TEST(CodePage, UnmappableTextFollowsTheDirectionsRule) {

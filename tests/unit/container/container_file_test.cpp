@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -127,6 +128,26 @@ TEST(ContainerFile, NoticesAReplacedOrRewrittenFile) {
     EXPECT_EQ(rewritten.Bytes(), "third, longer");
     testing::WriteBytes(path, "not a container any more");
     EXPECT_EQ(ErrorMessage([&] { ExtractEntry(path, "a.htm", out); }), "List load error!");
+}
+
+// A caller that accepts an identity found a while ago gets the file found then, whole and never
+// mixed with its replacement, until that time has passed; a caller that does not sees the new one.
+TEST(ContainerFile, AnIdentityStandsForTheAgeTheCallerAccepts) {
+    ScratchDir folder("folivra-cache-age");
+    const std::string path = folder.Write("book", testing::ContainerOf({{"a.htm", "old"}}).Bytes());
+    const auto lookup = [&](std::chrono::steady_clock::duration maxAge) {
+        const std::shared_ptr<const ContainerFile> container = OpenContainer(path, maxAge);
+        MemoryStream out;
+        EXPECT_TRUE(ExtractEntry(*container, "a.htm", out));
+        return out.Bytes();
+    };
+    EXPECT_EQ(lookup(std::chrono::hours(1)), "old");
+    const std::string next =
+        folder.Write("next", testing::ContainerOf({{"a.htm", "new!"}}).Bytes());
+    std::filesystem::rename(next, path);
+    EXPECT_EQ(lookup(std::chrono::hours(1)), "old");
+    EXPECT_EQ(lookup({}), "new!");
+    EXPECT_EQ(lookup(std::chrono::hours(1)), "new!");
 }
 
 // A file rewritten in place under an open stream: the stream fails rather than mixing files.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content_scheme.h"
@@ -196,10 +198,23 @@ TEST_F(ProtocolTest, ReadFailsWhenTheContainerIsRewrittenMeanwhile) {
     char buffer[100];
     std::uint32_t n = 99;
     ASSERT_EQ(protocol.Read(buffer, 10, n), E_PENDING);
-    testing::WriteBytes(publication_, testing::ContainerOf({{"big.bin", std::string(10000, 'y')}})
-                                          .Bytes());
+    testing::WriteBytes(publication_,
+                        testing::ContainerOf({{"big.bin", std::string(10000, 'y')}}).Bytes());
     EXPECT_EQ(protocol.Read(buffer, sizeof buffer, n), INET_E_DOWNLOAD_FAILURE);
     EXPECT_EQ(n, 0u);
+}
+
+// A publication replaced (renamed over) while the reader runs is served once the recheck interval
+// has passed since the path was last looked at.
+TEST_F(ProtocolTest, ServesAReplacedPublicationOnceTheRecheckIntervalHasPassed) {
+    EXPECT_EQ(Serve(u"Folivra:page.htm"), "page from the store");
+    const std::filesystem::path next = folder_.Path() / "next";
+    testing::WriteBytes(
+        next,
+        testing::ContainerOf({{"page.htm", "the new edition"}}, "/home/author/Book/").Bytes());
+    std::filesystem::rename(next, publication_);
+    std::this_thread::sleep_for(kPublicationRecheckInterval * 2);
+    EXPECT_EQ(Serve(u"Folivra:page.htm"), "the new edition");
 }
 
 TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
