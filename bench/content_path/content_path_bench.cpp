@@ -9,7 +9,9 @@
 //        engine's loadFinished, in milliseconds.
 // media: a page with a 200 MB WAV file; the time from asking for a position 5 s before its end
 //        to the element's "seeked", the resident memory of this process and the engine's
-//        processes afterwards, and the bytes this process read from files meanwhile.
+//        processes afterwards, and the bytes this process read from files meanwhile; then the
+//        same for a second seek, to the middle (seek2_ms, read2_mib): only the first seek into
+//        an entry reads the stored bytes before its position.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -108,8 +110,9 @@ int Prepare(const fs::path& folder) {
           "const a = document.getElementById('a'); let t0 = 0;\n"
           "a.addEventListener('loadedmetadata', () => { t0 = performance.now();\n"
           "  a.currentTime = a.duration - 5; });\n"
-          "a.addEventListener('seeked', () => { document.title = 'seeked ' +\n"
-          "  (performance.now() - t0).toFixed(1); });\n"
+          "let seeks = 0;\n"
+          "a.addEventListener('seeked', () => { document.title = (++seeks == 1 ? 'seeked ' :\n"
+          "  'again ') + (performance.now() - t0).toFixed(1); });\n"
           "a.addEventListener('error', () => { document.title = 'error ' + a.error.code + ' ' + "
           "a.error.message; });\n"
           "</script></body></html>\n");
@@ -223,7 +226,18 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(1000);
     if (!page.title().startsWith("seeked")) std::printf("%s\n", page.title().toUtf8().constData());
-    std::printf("media %s seek_ms=%s rss_mib=%.1f read_mib=%.1f\n", argv[2],
-                page.title().mid(7).toLatin1().constData(), TreeRssMib(), ReadMib() - readBefore);
+    const QString firstSeek = page.title().mid(7);
+    const double rss = TreeRssMib();
+    const double read = ReadMib() - readBefore;
+    const double readBeforeSecond = ReadMib();
+    page.runJavaScript("t0 = performance.now(); a.currentTime = a.duration / 2;");
+    if (!QTest::qWaitFor([&] { return page.title().startsWith("again"); }, 120000)) {
+        std::printf("media %s no second seek\n", argv[2]);
+        return 1;
+    }
+    QTest::qWait(1000);
+    std::printf("media %s seek_ms=%s rss_mib=%.1f read_mib=%.1f seek2_ms=%s read2_mib=%.1f\n",
+                argv[2], firstSeek.toLatin1().constData(), rss, read,
+                page.title().mid(6).toLatin1().constData(), ReadMib() - readBeforeSecond);
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The content path beside plain files, in the real web engine: opening a 1.6 MB page with 40
 # resources, and seeking near the end of a 200 MB audio file (time, memory of the reader's
-# processes, bytes read). Each measurement is a fresh process; the ways alternate; medians of
-# ROUNDS runs. bench/content_path/run.sh BUILD_DIR [ROUNDS]
+# processes, bytes read), then again to its middle. Each measurement is a fresh process; the ways
+# alternate; medians of ROUNDS runs. bench/content_path/run.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build=${1:?build folder}
 rounds=${2:-5}
@@ -20,7 +20,8 @@ done | tee "$work/figures"
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 field() { grep "^$1 $2 " "$work/figures" | grep -o "$3=[0-9.]*" | cut -d= -f2 | median; }
 echo "== medians of $rounds runs"
-for key in "open open_ms" "media seek_ms" "media rss_mib" "media read_mib"; do
+for key in "open open_ms" "media seek_ms" "media rss_mib" "media read_mib" "media seek2_ms" \
+  "media read2_mib"; do
   set -- $key
   printf '%-16s store %8s   plain %8s\n' "$2" "$(field "$1" store "$2")" "$(field "$1" plain "$2")"
 done

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "container_file.h"
 #include "content_scheme.h"
 #include "test_container.h"
 
@@ -188,6 +191,39 @@ TEST_F(ProtocolTest, SetPositionServesFromAnyByte) {
         EXPECT_EQ(ReadAll(protocol, 4096), c.expected);
         EXPECT_EQ(protocol.BytesRead(), protocol.DataSize());
     }
+}
+
+// The keys that one request passes on its way to a far position are kept for the later requests
+// of the entry (the engine makes several while it seeks), so only the first seek reads the bytes
+// before it. Shown by damaging those bytes in place while the file keeps its identity: a second
+// seek still serves the right bytes, while a read from the start shows the damage.
+TEST_F(ProtocolTest, LaterSeeksStartFromTheKeysTheFirstOneKept) {
+    std::mt19937 random(11);
+    std::string plain(3 * ContainerFile::kCheckpointSpacing + 1000, '\0');
+    for (char& c : plain) c = static_cast<char>(random());
+    testing::WriteBytes(publication_,
+                        testing::ContainerOf({{"media.bin", plain}}, "/home/author/Book/").Bytes());
+    const auto readFrom = [](std::uint64_t position) {
+        TProtocol protocol;
+        RecordingSink sink;
+        protocol.Start(u"Folivra:media.bin", sink);
+        protocol.SetPosition(position);
+        return ReadAll(protocol, 4096);
+    };
+    const std::uint64_t nearEnd = plain.size() - 500;
+    ASSERT_EQ(readFrom(nearEnd), plain.substr(nearEnd));
+
+    const std::int64_t entryStart =
+        OpenContainer(publication_.string())->Find("media.bin")->position;
+    const auto modified = std::filesystem::last_write_time(publication_);
+    {
+        std::fstream file(publication_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(entryStart);
+        file << std::string(1000, '!');
+    }
+    std::filesystem::last_write_time(publication_, modified);
+    EXPECT_EQ(readFrom(nearEnd), plain.substr(nearEnd));
+    EXPECT_NE(readFrom(0).substr(0, 1000), plain.substr(0, 1000));
 }
 
 // A container rewritten in place while its entry is being read: Read fails, nothing is thrown.
