@@ -131,6 +131,196 @@ inline std::string FileChangedWhilePacking(std::string_view path) {
     return std::string(path) + " changed while it was being packed";
 }
 
+// folivra-pack's command line. The tool prints each error after "folivra-pack <command>: ".
+// Arguments and commands.
+inline constexpr std::string_view kNoCommandGiven = "no command given; see folivra-pack --help";
+inline std::string UnknownCommand(std::string_view name) {
+    return "unknown command '" + std::string(name) + "'; see folivra-pack --help";
+}
+inline std::string UnknownOption(std::string_view option) {
+    return "unknown option " + std::string(option);
+}
+inline std::string OptionGivenTwice(std::string_view option) {
+    return "option " + std::string(option) + " is given twice";
+}
+inline std::string OptionNeedsValue(std::string_view option) {
+    return "option " + std::string(option) + " needs a value";
+}
+inline constexpr std::string_view kMissingArguments = "missing arguments";
+inline std::string UnexpectedArgument(std::string_view argument) {
+    return "unexpected argument " + std::string(argument);
+}
+inline constexpr std::string_view kNameTheOutput = "name the publication to write with -o OUTPUT";
+inline constexpr std::string_view kNameTheStorePath = "name the STORE_PATH to extract, or --all";
+inline constexpr std::string_view kAllTakesNoStorePath =
+    "--all takes no store path and needs -o DIR";
+
+// Files and folders the tool reads or writes.
+inline std::string AboutFile(std::string_view path, std::string_view message) {
+    return std::string(path) + ": " + std::string(message);
+}
+inline std::string IsAFolder(std::string_view path) {
+    return std::string(path) + " is a folder";
+}
+inline std::string IsNotAFolder(std::string_view path) {
+    return std::string(path) + " is not a folder";
+}
+inline std::string ExistsAndIsNotAFolder(std::string_view path) {
+    return std::string(path) + " exists and is not a folder";
+}
+inline std::string FolderNotEmpty(std::string_view path) {
+    return std::string(path) + " is not empty; new makes a project in a new or empty folder";
+}
+inline std::string CannotCreateFileBeside(std::string_view path) {
+    return "cannot create a file beside " + std::string(path);
+}
+inline std::string CannotWrite(std::string_view path) {
+    return "cannot write " + std::string(path);
+}
+inline std::string CannotWriteDiskFull(std::string_view path) {
+    return "cannot write " + std::string(path) + " (is the disk full?)";
+}
+inline constexpr std::string_view kCannotWriteStandardOutput = "cannot write to standard output";
+inline std::string OutputInsideSource(std::string_view output) {
+    return "the output " + std::string(output) +
+           " lies inside the source folder, so the next pack would "
+           "store it";
+}
+
+// The reader program and the settings document.
+inline std::string ReaderProgramNotAFile(std::string_view path) {
+    return "the reader program " + std::string(path) + " is not a file";
+}
+inline std::string NoReaderProgram(std::string_view programName, std::string_view installFolder) {
+    return "no reader program: " + std::string(programName) +
+           " is neither beside folivra-pack nor in " + std::string(installFolder) +
+           "; name one with --reader PROGRAM";
+}
+inline std::string CannotStartReader(std::string_view reason) {
+    return "cannot start the reader: " + std::string(reason);
+}
+inline std::string CannotStart(std::string_view program, std::string_view reason) {
+    return "cannot start " + std::string(program) + ": " + std::string(reason);
+}
+inline std::string PipeFailed(std::string_view reason) {
+    return "pipe: " + std::string(reason);
+}
+inline std::string NotAPublicationId(std::string_view text) {
+    return "'" + std::string(text) +
+           "' is not a publication id (a GUID such as "
+           "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B)";
+}
+inline std::string SettingsNotUtf8(std::string_view path) {
+    return std::string(path) + " is not a settings file: it is not UTF-8 text";
+}
+// whenMissing says what to do about it, e.g. kWriteTheSettings.
+inline std::string NoSettingsDocument(std::string_view path, std::string_view whenMissing) {
+    return "no settings document " + std::string(path) + std::string(whenMissing);
+}
+inline constexpr std::string_view kWriteTheSettings =
+    " (write it, or name one with --settings FILE)";
+inline std::string NeitherPublicationNorFolder(std::string_view path) {
+    return std::string(path) + " is neither a publication nor a folder";
+}
+inline std::string NeitherPublicationNorSettings(std::string_view path) {
+    return std::string(path) + " is neither a publication (no trailer found) nor a settings file";
+}
+inline std::string ReaderWouldStop(std::string_view findingUtf8) {
+    return "the reader would stop at start-up: " + std::string(findingUtf8) +
+           " (folivra-pack check lists every finding; --force packs anyway)";
+}
+
+// The source folder: what names the publication can store. what is "the file name", "the base
+// path", ...
+inline std::string NameHasBar(std::string_view what, std::string_view nameUtf8) {
+    return std::string(what) + " '" + std::string(nameUtf8) +
+           "' contains '|', which a publication cannot store";
+}
+inline std::string NameHasControlCharacter(std::string_view what, std::string_view nameUtf8) {
+    return std::string(what) + " '" + std::string(nameUtf8) + "' contains a control character";
+}
+inline std::string NameOutsideCodePage(std::string_view what, std::string_view nameUtf8,
+                                       std::string_view codePage) {
+    return std::string(what) + " '" + std::string(nameUtf8) +
+           "' cannot be written in the publication's code page (" + std::string(codePage) + ")";
+}
+inline std::string BasePathTooLongForPack(std::string_view basePathUtf8) {
+    return "the base path '" + std::string(basePathUtf8) +
+           "' is longer than 255 bytes; choose a shorter one with --base-path";
+}
+inline std::string LinkLeadsNowhere(std::string_view link) {
+    return "the link '" + std::string(link) + "' leads nowhere";
+}
+inline std::string LinkLeadsOutside(std::string_view link) {
+    return "the link '" + std::string(link) + "' leads outside the source folder";
+}
+inline std::string LinkNamesFolder(std::string_view link) {
+    return "the link '" + std::string(link) + "' names a folder; only files are packed";
+}
+inline std::string NotARegularFile(std::string_view path) {
+    return "'" + std::string(path) + "' is not a regular file";
+}
+inline std::string SameNameIgnoringCase(std::string_view first, std::string_view second) {
+    return "'" + std::string(first) + "' and '" + std::string(second) +
+           "' would have the same name in the publication, which ignores letter case";
+}
+
+// The entries of a publication (extract, verify).
+inline std::string NoSuchEntry(std::string_view storePathUtf8) {
+    return "the publication has no entry '" + std::string(storePathUtf8) + "'";
+}
+inline std::string EntryNotUnderBasePath(std::string_view keyUtf8) {
+    return "the entry '" + std::string(keyUtf8) + "' does not lie under the base path";
+}
+inline std::string EntryNameLeavesFolder(std::string_view keyUtf8) {
+    return "the entry '" + std::string(keyUtf8) + "' has a name that would leave the folder";
+}
+inline std::string ExtractThroughLink(std::string_view path) {
+    return std::string(path) + " is a link; extracting through it could write elsewhere";
+}
+inline std::string EntryListedTwice(std::string_view keyUtf8) {
+    return "the entry '" + std::string(keyUtf8) + "' is listed twice";
+}
+inline std::string EntryNotInLookupKeyForm(std::string_view keyUtf8) {
+    return "the entry '" + std::string(keyUtf8) +
+           "' is not in lookup-key form, so the reader can never "
+           "find it";
+}
+inline std::string SignatureHoldsNoId(std::string_view signatureUtf8) {
+    return "the signature '" + std::string(signatureUtf8) + "' holds no publication id";
+}
+inline std::string NoSettingsEntry(std::string_view idUtf8) {
+    return "there is no settings document (no entry named after the id '" + std::string(idUtf8) +
+           "')";
+}
+inline std::string EntriesEndBeforeTrailer(std::int64_t end, std::int64_t trailerStart) {
+    return "the entries end at byte " + std::to_string(end) + " but the trailer begins at byte " +
+           std::to_string(trailerStart);
+}
+inline std::string MoreProblems(std::size_t count) {
+    return " (and " + std::to_string(count) + " more)";
+}
+
+// What the commands report when they succeed.
+inline std::string VerifiedOk(std::string_view path, std::size_t entries, std::string_view idUtf8) {
+    return std::string(path) + ": OK, " + std::to_string(entries) + " entries, publication id " +
+           std::string(idUtf8);
+}
+inline std::string NewProjectMade(std::string_view folder, std::string_view id,
+                                  std::string_view folderWord) {
+    return "Made a new project in " + std::string(folder) + ", publication id " + std::string(id) +
+           ".\nPreview it with: folivra-pack run " + std::string(folderWord) +
+           "\nPack it with:    folivra-pack pack " + std::string(folderWord) + " -o OUTPUT\n";
+}
+inline std::string OpeningPublication(std::string_view name) {
+    return "Opening " + std::string(name) + "; closing its window ends this command.";
+}
+inline constexpr std::string_view kNoProblemsFound = "no problems found";
+inline std::string FindingCounts(std::size_t errors, std::size_t warnings) {
+    return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+           std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
 // Text conversions between UTF-8 and a code page.
 inline std::string CannotEncode(std::string_view character, std::string_view codePage) {
     return "'" + std::string(character) + "' cannot be written in the code page " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -28,19 +29,20 @@ Arguments ParseArguments(const std::vector<std::string>& args,
         }
         const auto option = std::find_if(options.begin(), options.end(),
                                          [&](const OptionSpec& s) { return s.name == arg; });
-        if (option == options.end()) throw Error("unknown option " + arg);
-        if (parsed.Has(arg)) throw Error("option " + arg + " is given twice");
+        if (option == options.end()) throw Error(messages::UnknownOption(arg));
+        if (parsed.Has(arg)) throw Error(messages::OptionGivenTwice(arg));
         if (!option->takesValue) {
             parsed.options[arg] = "";
         } else if (i + 1 < args.size()) {
             parsed.options[arg] = args[++i];
         } else {
-            throw Error("option " + arg + " needs a value");
+            throw Error(messages::OptionNeedsValue(arg));
         }
     }
-    if (parsed.positional.size() < minPositional) throw Error("missing arguments");
+    if (parsed.positional.size() < minPositional)
+        throw Error(std::string(messages::kMissingArguments));
     if (parsed.positional.size() > maxPositional) {
-        throw Error("unexpected argument " + parsed.positional[maxPositional]);
+        throw Error(messages::UnexpectedArgument(parsed.positional[maxPositional]));
     }
     return parsed;
 }

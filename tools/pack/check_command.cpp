@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "json_output.h"
+#include "messages.h"
 #include "publication_check.h"
 #include "settings_source.h"
 
@@ -34,10 +35,9 @@ void PrintCheckReport(const std::vector<CheckFinding>& findings, std::ostream& o
     }
     const std::size_t warnings = findings.size() - errors;
     if (findings.empty()) {
-        out << "no problems found\n";
+        out << messages::kNoProblemsFound << '\n';
     } else {
-        out << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-            << (warnings == 1 ? " warning\n" : " warnings\n");
+        out << messages::FindingCounts(errors, warnings) << '\n';
     }
 }
 

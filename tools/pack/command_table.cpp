@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "error.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -136,7 +137,7 @@ const CommandEntry& CommandNamed(const std::string& name) {
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandEntry& c) { return c.name == name; });
     if (command == commands.end()) {
-        throw Error("unknown command '" + name + "'; see folivra-pack --help");
+        throw Error(messages::UnknownCommand(name));
     }
     return *command;
 }
@@ -164,7 +165,7 @@ std::string HelpText() {
 }
 
 int RunFolivraPack(const std::vector<std::string>& args) {
-    if (args.empty()) return Fail("", "no command given; see folivra-pack --help");
+    if (args.empty()) return Fail("", std::string(messages::kNoCommandGiven));
     if (IsHelp(args[0])) {
         std::cout << HelpText();
         return 0;
@@ -177,7 +178,7 @@ int RunFolivraPack(const std::vector<std::string>& args) {
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandEntry& c) { return c.name == args[0]; });
     if (command == commands.end()) {
-        return Fail("", "unknown command '" + args[0] + "'; see folivra-pack --help");
+        return Fail("", messages::UnknownCommand(args[0]));
     }
     if (args.size() == 2 && IsHelp(args[1])) {
         std::cout << CommandHelpText(*command);

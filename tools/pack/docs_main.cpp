@@ -5,6 +5,7 @@
 #include <string>
 
 #include "manual_pages.h"
+#include "messages.h"
 
 int main(int argc, char** argv) {
     const std::string what = argc == 3 ? argv[1] : "";
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[2], std::ios::binary);
     out << text;
     out.close();
-    if (!out) std::cerr << "folivra-pack-docs: cannot write " << argv[2] << "\n";
+    if (!out) std::cerr << "folivra-pack-docs: " << folivra::messages::CannotWrite(argv[2]) << "\n";
     return out ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "entry_paths.h"
 #include "error.h"
+#include "messages.h"
 #include "output_file.h"
 #include "publication_reader.h"
 
@@ -30,7 +31,7 @@ const IndexEntry& FindEntry(const Publication& publication, const std::string& s
     const auto it = std::find_if(publication.entries.begin(), publication.entries.end(),
                                  [&](const IndexEntry& e) { return e.key == key; });
     if (it == publication.entries.end()) {
-        throw Error("the publication has no entry '" + storePathUtf8 + "'");
+        throw Error(messages::NoSuchEntry(storePathUtf8));
     }
     return *it;
 }
@@ -42,15 +43,15 @@ fs::path PrepareTarget(const fs::path& root, const std::vector<std::string>& com
         path /= components[i];
         const fs::file_status status = fs::symlink_status(path);
         if (fs::is_symlink(status)) {
-            throw Error(path.string() + " is a link; extracting through it could write elsewhere");
+            throw Error(messages::ExtractThroughLink(path.string()));
         }
         const bool last = i + 1 == components.size();
         if (last) {
-            if (fs::is_directory(status)) throw Error(path.string() + " is a folder");
+            if (fs::is_directory(status)) throw Error(messages::IsAFolder(path.string()));
         } else if (!fs::exists(status)) {
             fs::create_directory(path);
         } else if (!fs::is_directory(status)) {
-            throw Error(path.string() + " is not a folder");
+            throw Error(messages::IsNotAFolder(path.string()));
         }
     }
     return path;
@@ -76,11 +77,11 @@ int CommandExtract(const std::vector<std::string>& args) {
         const Publication publication = OpenPublication(parsed.positional[0]);
         if (parsed.Has("--all")) {
             if (parsed.positional.size() != 1 || !parsed.Has("-o")) {
-                throw Error("--all takes no store path and needs -o DIR");
+                throw Error(std::string(messages::kAllTakesNoStorePath));
             }
             return ExtractAll(publication, parsed.Value("-o"));
         }
-        if (parsed.positional.size() != 2) throw Error("name the STORE_PATH to extract, or --all");
+        if (parsed.positional.size() != 2) throw Error(std::string(messages::kNameTheStorePath));
         const std::string bytes =
             ReadEntry(publication, FindEntry(publication, parsed.positional[1]));
         if (parsed.Has("-o")) {
@@ -88,7 +89,7 @@ int CommandExtract(const std::vector<std::string>& args) {
         } else {
             std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             std::cout.flush();
-            if (!std::cout) throw Error("cannot write to standard output");
+            if (!std::cout) throw Error(std::string(messages::kCannotWriteStandardOutput));
         }
         return 0;
     });

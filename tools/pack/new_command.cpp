@@ -8,6 +8,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "error.h"
+#include "messages.h"
 #include "new_project.h"
 #include "output_file.h"
 #include "project_files.h"
@@ -64,11 +65,10 @@ std::string ShellWord(const std::string& path) {
 void RefuseUnlessNewOrEmpty(const fs::path& folder) {
     if (!fs::exists(fs::symlink_status(folder))) return;
     if (!fs::is_directory(fs::symlink_status(folder))) {
-        throw Error(folder.string() + " exists and is not a folder");
+        throw Error(messages::ExistsAndIsNotAFolder(folder.string()));
     }
     if (!fs::is_empty(folder)) {
-        throw Error(folder.string() +
-                    " is not empty; new makes a project in a new or empty folder");
+        throw Error(messages::FolderNotEmpty(folder.string()));
     }
 }
 
@@ -125,9 +125,7 @@ int CommandNew(const std::vector<std::string>& args) {
         const fs::path folder = parsed.positional[0];
         const std::string id = MakeNewProject(folder);
         const std::string word = ShellWord(folder.string());
-        std::cout << "Made a new project in " << folder.string() << ", publication id " << id
-                  << ".\nPreview it with: folivra-pack run " << word
-                  << "\nPack it with:    folivra-pack pack " << word << " -o OUTPUT\n";
+        std::cout << messages::NewProjectMade(folder.string(), id, word);
         return 0;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "file_sync.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -26,7 +27,7 @@ fs::path CreateTemporaryBeside(const fs::path& target) {
             return candidate;
         }
     }
-    throw Error("cannot create a file beside " + target.string());
+    throw Error(messages::CannotCreateFileBeside(target.string()));
 }
 
 // The file's permissions with execute added for owner, group and others where read is set, so
@@ -49,7 +50,7 @@ OutputFile::OutputFile(fs::path target)
     if (!stream_) {
         std::error_code ignored;
         fs::remove(temporary_, ignored);
-        throw Error("cannot write " + temporary_.string());
+        throw Error(messages::CannotWrite(temporary_.string()));
     }
 }
 
@@ -66,7 +67,7 @@ void OutputFile::Commit(Mode mode) {
     // Synced before the rename: after a power loss the target is the old file or the new one,
     // never an empty one.
     if (!stream_ || !SyncToDisk(temporary_)) {
-        throw Error("cannot write " + target_.string() + " (is the disk full?)");
+        throw Error(messages::CannotWriteDiskFull(target_.string()));
     }
     if (mode == Mode::Executable) fs::permissions(temporary_, ExecuteWhereReadable(temporary_));
     fs::rename(temporary_, target_);

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "error.h"
 #include "file_index.h"
+#include "messages.h"
 #include "output_file.h"
 #include "pack_source.h"
 #include "progress_bar.h"
@@ -46,12 +47,11 @@ struct PackProject {
 PackProject Project(const Arguments& parsed, const fs::path& output) {
     PackProject project;
     const fs::path source = parsed.positional[0];
-    if (!fs::is_directory(source)) throw Error(source.string() + " is not a folder");
+    if (!fs::is_directory(source)) throw Error(messages::IsNotAFolder(source.string()));
     project.root = fs::canonical(source);
     project.output = fs::weakly_canonical(fs::absolute(output));
     if (IsInside(project.output, project.root)) {
-        throw Error("the output " + project.output.string() +
-                    " lies inside the source folder, so the next pack would store it");
+        throw Error(messages::OutputInsideSource(project.output.string()));
     }
     project.settingsFile = parsed.Has("--settings") ? fs::path(parsed.Value("--settings"))
                                                     : project.root / kSettingsFileName;
@@ -117,8 +117,7 @@ std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
         const auto first =
             std::find_if(findings.begin(), findings.end(),
                          [](const CheckFinding& f) { return f.severity == Severity::Error; });
-        throw Error("the reader would stop at start-up: " + AnsiToUtf8(FormatFinding(*first)) +
-                    " (folivra-pack check lists every finding; --force packs anyway)");
+        throw Error(messages::ReaderWouldStop(AnsiToUtf8(FormatFinding(*first))));
     }
     return findings;
 }
@@ -128,8 +127,7 @@ std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
 PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& output) {
     const PackProject project = Project(parsed, output);
     const std::string settings = SettingsDocumentText(
-        ReadSettingsBytes(project.settingsFile, " (write it, or name one with --settings FILE)"),
-        project.settingsFile);
+        ReadSettingsBytes(project.settingsFile, messages::kWriteTheSettings), project.settingsFile);
     const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
 
     OutputFile out(project.output);
@@ -159,7 +157,7 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
 int CommandPack(const std::vector<std::string>& args) {
     return Guarded("pack", [&] {
         const Arguments parsed = ParseArguments(args, OptionsOf("pack"), 1, 1);
-        if (!parsed.Has("-o")) throw Error("name the publication to write with -o OUTPUT");
+        if (!parsed.Has("-o")) throw Error(std::string(messages::kNameTheOutput));
         const PackedPublication packed = PackSourceFolder(parsed, parsed.Value("-o"));
         for (const CheckFinding& finding : packed.findings) {
             std::cerr << AnsiToUtf8(FormatFinding(finding)) << '\n';

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "error.h"
+#include "messages.h"
 #include "output_file.h"
 
 namespace folivra::pack {
@@ -19,8 +20,7 @@ std::string NormalizedPublicationId(const std::string& text) {
         valid = hyphen ? text[i] == '-' : std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
     }
     if (!valid) {
-        throw Error("'" + text + "' is not a publication id (a GUID such as " +
-                    "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B)");
+        throw Error(messages::NotAPublicationId(text));
     }
     std::string id = text;
     for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -37,7 +37,7 @@ std::optional<std::string> ReadIdFile(const std::filesystem::path& idFile) {
     try {
         return NormalizedPublicationId(id);
     } catch (const Error& error) {
-        throw Error(idFile.string() + ": " + error.what());
+        throw Error(messages::AboutFile(idFile.string(), error.what()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "content_scheme.h"
 #include "error.h"
+#include "messages.h"
 #include "project_files.h"
 
 namespace folivra::pack {
@@ -10,8 +11,7 @@ namespace fs = std::filesystem;
 
 fs::path FindReaderProgram(const std::string& named) {
     if (!named.empty()) {
-        if (!fs::is_regular_file(named))
-            throw Error("the reader program " + named + " is not a file");
+        if (!fs::is_regular_file(named)) throw Error(messages::ReaderProgramNotAFile(named));
         return named;
     }
     const fs::path candidates[] = {
@@ -23,9 +23,7 @@ fs::path FindReaderProgram(const std::string& named) {
         const fs::path program = folder / kReaderProgramName;
         if (!folder.empty() && fs::is_regular_file(program)) return program;
     }
-    throw Error("no reader program: " + std::string(kReaderProgramName) +
-                " is neither beside folivra-pack nor in " + FOLIVRA_INSTALL_BINDIR +
-                "; name one with --reader PROGRAM");
+    throw Error(messages::NoReaderProgram(kReaderProgramName, FOLIVRA_INSTALL_BINDIR));
 }
 
 }  // namespace folivra::pack

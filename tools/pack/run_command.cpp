@@ -5,6 +5,7 @@
 #include "check_report.h"
 #include "command_table.h"
 #include "commands.h"
+#include "messages.h"
 #include "pack_source.h"
 #include "reader_process.h"
 
@@ -36,8 +37,7 @@ int CommandRun(const std::vector<std::string>& args) {
         const fs::path publication = folder.Path() / PublicationName(parsed.positional[0]);
         const PackedPublication packed = PackSourceFolder(parsed, publication);
         PrintCheckReport(packed.findings, std::cout);
-        std::cout << "Opening " << publication.filename().string()
-                  << "; closing its window ends this command." << std::endl;
+        std::cout << messages::OpeningPublication(publication.filename().string()) << std::endl;
         return RunProgram(publication, readerArgs);
     });
 }

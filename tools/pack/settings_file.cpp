@@ -5,6 +5,7 @@
 
 #include "code_page.h"
 #include "error.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -58,12 +59,12 @@ bool IsSettingsText(std::string_view bytes) {
 
 std::string SettingsDocumentText(std::string_view bytes, const std::filesystem::path& file) {
     if (!IsSettingsText(bytes)) {
-        throw Error(file.string() + " is not a settings file: it is not UTF-8 text");
+        throw Error(messages::SettingsNotUtf8(file.string()));
     }
     try {
         return Utf8ToAnsi(WithoutByteOrderMark(bytes));
     } catch (const Error& error) {
-        throw Error(file.string() + ": " + error.what());
+        throw Error(messages::AboutFile(file.string(), error.what()));
     }
 }
 
@@ -71,7 +72,7 @@ std::string ReadSettingsBytes(const std::filesystem::path& file, std::string_vie
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();
-    if (!in) throw Error("no settings document " + file.string() + std::string(whenMissing));
+    if (!in) throw Error(messages::NoSettingsDocument(file.string(), whenMissing));
     return bytes.str();
 }
 

@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "file_index.h"
+#include "messages.h"
 #include "project_files.h"
 #include "publication_id.h"
 #include "publication_reader.h"
@@ -83,12 +84,12 @@ SettingsSource LoadSettingsSource(const std::string& path) {
         const fs::path settingsFile = given / kSettingsFileName;
         return FromSourceFolder(given, settingsFile, ReadSettingsBytes(settingsFile));
     }
-    if (!fs::is_regular_file(given)) throw Error(path + " is neither a publication nor a folder");
+    if (!fs::is_regular_file(given)) throw Error(messages::NeitherPublicationNorFolder(path));
     if (LooksLikePublication(given)) return FromPublication(path);
     // A damaged publication, or a program, is no settings file either: its folder is not scanned.
     const std::string bytes = ReadSettingsBytes(given);
     if (!IsSettingsText(bytes)) {
-        throw Error(path + " is neither a publication (no trailer found) nor a settings file");
+        throw Error(messages::NeitherPublicationNorSettings(path));
     }
     return FromSourceFolder(fs::absolute(given).parent_path(), given, bytes);
 }

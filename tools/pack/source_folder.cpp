@@ -22,15 +22,14 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 // Names go into the index as "<key>|<size>" lines, so a bar or a line break would break it.
 void CheckWritable(const std::string& utf8, const std::string& what) {
     if (utf8.find('|') != std::string::npos) {
-        throw Error(what + " '" + utf8 + "' contains '|', which a publication cannot store");
+        throw Error(messages::NameHasBar(what, utf8));
     }
     const bool control = std::any_of(utf8.begin(), utf8.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     });
-    if (control) throw Error(what + " '" + utf8 + "' contains a control character");
+    if (control) throw Error(messages::NameHasControlCharacter(what, utf8));
     if (!CanEncode(utf8)) {
-        throw Error(what + " '" + utf8 + "' cannot be written in the publication's code page (" +
-                    std::string(kDefaultCodePage) + ")");
+        throw Error(messages::NameOutsideCodePage(what, utf8, kDefaultCodePage));
     }
 }
 
@@ -56,8 +55,7 @@ std::string BasePathOf(const std::string& utf8) {
     std::string base = Utf8ToAnsi(utf8);
     if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
     if (base.size() > 255) {
-        throw Error("the base path '" + utf8 + "' is longer than 255 bytes; choose a shorter one " +
-                    "with --base-path");
+        throw Error(messages::BasePathTooLongForPack(utf8));
     }
     return base;
 }
@@ -83,12 +81,12 @@ SourceFiles CollectSourceFiles(const fs::path& sourceDir, const std::vector<fs::
         if (item->is_symlink()) {
             std::error_code error;
             const fs::path target = fs::canonical(path, error);
-            if (error) throw Error("the link '" + shown + "' leads nowhere");
+            if (error) throw Error(messages::LinkLeadsNowhere(shown));
             if (!IsInside(target, root)) {
-                throw Error("the link '" + shown + "' leads outside the source folder");
+                throw Error(messages::LinkLeadsOutside(shown));
             }
             if (!fs::is_regular_file(target)) {
-                throw Error("the link '" + shown + "' names a folder; only files are packed");
+                throw Error(messages::LinkNamesFolder(shown));
             }
             files.push_back(Entry(root, target, path));
         } else if (item->is_directory()) {
@@ -96,7 +94,7 @@ SourceFiles CollectSourceFiles(const fs::path& sourceDir, const std::vector<fs::
         } else if (item->is_regular_file()) {
             files.push_back(Entry(root, path, path));
         } else if (others == OtherItems::Refuse) {
-            throw Error("'" + shown + "' is not a regular file");
+            throw Error(messages::NotARegularFile(shown));
         }
     }
     std::sort(files.begin(), files.end(),
@@ -109,9 +107,8 @@ void CheckDistinctKeys(const std::string& basePath, const std::vector<std::strin
     for (const std::string& storePath : storePaths) {
         const auto [it, added] = seen.emplace(LookupKey(basePath, storePath), &storePath);
         if (!added) {
-            throw Error("'" + AnsiToUtf8(*it->second) + "' and '" + AnsiToUtf8(storePath) +
-                        "' would have the same name in the publication, which ignores letter " +
-                        "case");
+            throw Error(
+                messages::SameNameIgnoringCase(AnsiToUtf8(*it->second), AnsiToUtf8(storePath)));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "json_output.h"
+#include "messages.h"
 #include "publication_id.h"
 #include "publication_reader.h"
 
@@ -29,21 +30,21 @@ std::vector<std::string> Problems(const Publication& publication) {
     try {
         NormalizedPublicationId(publication.id);
     } catch (const std::exception&) {
-        problems.push_back("the signature '" + AnsiToUtf8(publication.trailer.SignatureText()) +
-                           "' holds no publication id");
+        problems.push_back(
+            messages::SignatureHoldsNoId(AnsiToUtf8(publication.trailer.SignatureText())));
     }
     const std::string prefix = LookupKey(publication.basePath, "");
     std::set<std::string> keys;
     std::int64_t end =
         std::int64_t{publication.trailer.StoreOffset} + publication.trailer.IndexSize;
     for (const IndexEntry& entry : publication.entries) {
-        const std::string key = "the entry '" + AnsiToUtf8(entry.key) + "'";
-        if (!keys.insert(entry.key).second) problems.push_back(key + " is listed twice");
+        const std::string key = AnsiToUtf8(entry.key);
+        if (!keys.insert(entry.key).second) problems.push_back(messages::EntryListedTwice(key));
         if (!IsLookupKeyForm(entry.key)) {
-            problems.push_back(key + " is not in lookup-key form, so the reader can never find it");
+            problems.push_back(messages::EntryNotInLookupKeyForm(key));
         }
         if (entry.key.compare(0, prefix.size(), prefix) != 0) {
-            problems.push_back(key + " does not lie under the base path");
+            problems.push_back(messages::EntryNotUnderBasePath(key));
         }
         try {
             ReadEntry(publication, entry);
@@ -53,13 +54,11 @@ std::vector<std::string> Problems(const Publication& publication) {
         end = entry.position + entry.size;
     }
     if (!keys.count(LookupKey(publication.basePath, publication.id))) {
-        problems.push_back("there is no settings document (no entry named after the id '" +
-                           AnsiToUtf8(publication.id) + "')");
+        problems.push_back(messages::NoSettingsEntry(AnsiToUtf8(publication.id)));
     }
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {
-        problems.push_back("the entries end at byte " + std::to_string(end) +
-                           " but the trailer begins at byte " + std::to_string(trailerStart));
+        problems.push_back(messages::EntriesEndBeforeTrailer(end, trailerStart));
     }
     return problems;
 }
@@ -82,14 +81,14 @@ int CommandVerify(const std::vector<std::string>& args) {
             for (const std::string& problem : problems) std::cout << problem << '\n';
         }
         if (!problems.empty()) {
-            const std::string more = problems.size() > 1
-                                         ? " (and " + std::to_string(problems.size() - 1) + " more)"
-                                         : "";
+            const std::string more =
+                problems.size() > 1 ? messages::MoreProblems(problems.size() - 1) : "";
             return Fail("verify", publication.path + ": " + problems.front() + more);
         }
         if (!json) {
-            std::cout << publication.path << ": OK, " << publication.entries.size()
-                      << " entries, publication id " << AnsiToUtf8(publication.id) << '\n';
+            std::cout << messages::VerifiedOk(publication.path, publication.entries.size(),
+                                              AnsiToUtf8(publication.id))
+                      << '\n';
         }
         return 0;
     });

@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "error.h"
 #include "content_scheme.h"
+#include "error.h"
+#include "messages.h"
 
 namespace folivra::pack {
 
@@ -87,7 +88,7 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args) {
     argv.push_back(nullptr);
 
     int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) throw Error(std::string("pipe: ") + std::strerror(errno));
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) throw Error(messages::PipeFailed(std::strerror(errno)));
     const SignalsPassedOn passedOn;
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -95,7 +96,7 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args) {
     close(errorPipe[1]);
     if (pid < 0) {
         close(errorPipe[0]);
-        throw Error(std::string("cannot start the reader: ") + std::strerror(errno));
+        throw Error(messages::CannotStartReader(std::strerror(errno)));
     }
     child = pid;
     int error = 0;
@@ -107,7 +108,7 @@ int RunProgram(const fs::path& program, const std::vector<std::string>& args) {
     const int status = WaitFor(pid);
     child = 0;
     if (got == static_cast<ssize_t>(sizeof error)) {
-        throw Error("cannot start " + program.string() + ": " + std::strerror(error));
+        throw Error(messages::CannotStart(program.string(), std::strerror(error)));
     }
     return status;
 }
