@@ -321,6 +321,142 @@ inline std::string FindingCounts(std::size_t errors, std::size_t warnings) {
            std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 
+// folivra-pack's settings check (check, pack, run): each finding follows "error: <where>: " or
+// "warning: <where>: ". Quoted texts are the settings document's own.
+inline std::string BlankNextToKey(std::string_view name, std::string_view key) {
+    return "'" + std::string(name) +
+           "' has a blank next to the key, so the reader never finds it as " + std::string(key) +
+           " (write " + std::string(key) + "=...)";
+}
+inline std::string UnknownKey(std::string_view name) {
+    return "'" + std::string(name) + "' is not a key the reader knows; the line is never read";
+}
+inline std::string KeySetAgain(std::string_view key, std::string_view firstLine) {
+    return std::string(key) + " is set again; the reader uses the first one, on " +
+           std::string(firstLine);
+}
+inline constexpr std::string_view kNoTitle =
+    "no title: the window caption and the messages' captions are empty";
+inline std::string MissingButton(std::string_view key) {
+    return std::string(key) + " is missing, so start-up stops with \"" + NotAValidInteger("") +
+           "\" (write " + std::string(key) + "=false|-1|0| for a hidden button)";
+}
+// missingKey is the key when it is not set at all, else empty.
+inline std::string StartUpStopsWith(std::string_view missingKey, std::string_view error) {
+    const std::string missing =
+        missingKey.empty() ? "" : std::string(missingKey) + " is missing, so ";
+    return missing + "start-up stops with \"" + std::string(error) + "\"";
+}
+inline std::string NotAnIcon(std::int32_t icon, int lastIcon) {
+    return std::to_string(icon) + " is not an icon (0 to " + std::to_string(lastIcon) +
+           ", or -1 for none): the button shows no icon";
+}
+inline std::string NotACommand(std::int32_t code) {
+    return std::to_string(code) + " is not a command: the button does nothing";
+}
+inline std::string GivesNoArea(std::string_view value, std::string_view what) {
+    return "'" + std::string(value) + "' gives the " + std::string(what) + " no area";
+}
+// otherwise: what the reader does instead, e.g. kKeepsSizeableFrame.
+inline std::string NotInRange(std::int32_t number, std::int32_t low, std::int32_t high,
+                              std::string_view otherwise) {
+    return std::to_string(number) + " is not one of " + std::to_string(low) + " to " +
+           std::to_string(high) + ": " + std::string(otherwise);
+}
+inline constexpr std::string_view kKeepsSizeableFrame =
+    "the window keeps its sizeable dialog frame";
+inline constexpr std::string_view kToolbarStaysAtTop = "the toolbar stays at the top";
+inline constexpr std::string_view kNoStartPage = "no start page: the reader opens an empty page";
+inline std::string StartPageNotInStore(std::string_view page) {
+    return "'" + std::string(page) + "' is not in the store: the reader opens an empty page";
+}
+inline std::string ThemeNamesNoFile(std::string_view theme) {
+    return "'" + std::string(theme) +
+           "' names no file after its last \"\\\" or \":\": start-up stops when the skin cannot "
+           "be written to the temporary folder";
+}
+inline std::string SkinNameHasSlash(std::string_view name) {
+    return "the skin file name '" + std::string(name) +
+           "' holds a \"/\": start-up stops when the skin cannot be written to the temporary "
+           "folder (only \"\\\" and \":\" separate folders here, and the skin must lie at the root "
+           "of the store)";
+}
+inline std::string SkinNotAtRoot(std::string_view name) {
+    return "the skin '" + std::string(name) +
+           "' is not at the root of the store: the window is shown without a theme";
+}
+inline std::string BannerHasNoFileName(std::string_view banner) {
+    return "'" + std::string(banner) +
+           "' has no \"/\" followed by a file name: start-up stops when the banner picture cannot "
+           "be written to the temporary folder";
+}
+inline std::string BannerIsMetafile(std::string_view extension) {
+    return "the reader cannot draw Windows metafiles ('." + std::string(extension) +
+           "'): the banner strip shows without its picture; use a gif, jpg, png or svg file";
+}
+inline std::string BannerExtensionUnknown(std::string_view extension) {
+    return "the reader cannot show a picture with the extension '." + std::string(extension) +
+           "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, png or svg file";
+}
+inline std::string BannerNotInStore(std::string_view banner) {
+    return "'" + std::string(banner) +
+           "' is not in the store: start-up stops when the empty banner picture cannot be loaded";
+}
+inline constexpr std::string_view kPageMarkerOnFirstLine =
+    "the page list marker on the first line is never seen: the reader takes every line up to "
+    "\"##### END #####\" as a page, this one included";
+inline constexpr std::string_view kNoPageMarker =
+    "no \"##### PAGES #####\" line after the first line: the reader takes every line up to "
+    "\"##### END #####\" as a page";
+inline constexpr std::string_view kEmptyPageList =
+    "the page list is empty: the previous and next commands do nothing";
+// numbers: "3, 5" or "1, 2, ... and 4 more" (AndMore).
+inline std::string PageNumbersMissing(std::string_view numbers, std::size_t count) {
+    return "no page is numbered " + std::string(numbers) + ": the " + std::to_string(count) +
+           " pages must be numbered 0 to " + std::to_string(count - 1) +
+           " for the previous and next commands to reach every page";
+}
+inline std::string AndMore(std::size_t count) {
+    return " and " + std::to_string(count) + " more";
+}
+inline constexpr std::string_view kPageLineNamesNoPage = "the page line names no page";
+inline std::string PageNotInStore(std::string_view page) {
+    return "the page '" + std::string(page) +
+           "' is not in the store: the reader shows an empty page for it";
+}
+inline std::string PageNumberNotInteger(std::string_view error) {
+    return "the page number is not an integer: the previous and next commands, and opening this "
+           "page, stop with \"" +
+           std::string(error) + "\"";
+}
+inline std::string PageNumberOutside(std::int32_t number, std::size_t last) {
+    return "page number " + std::to_string(number) + " is outside 0 to " + std::to_string(last) +
+           ": the previous and next commands never reach it";
+}
+inline std::string PageNumberUsedTwice(std::int32_t number, std::string_view firstLine) {
+    return "page number " + std::to_string(number) + " is already used on " +
+           std::string(firstLine) + ": the previous and next commands never reach this page";
+}
+inline std::string NoSettingsUnderId(std::string_view id) {
+    return "no settings document is stored under the publication id " + std::string(id);
+}
+inline std::string NamesHomeFolder(std::string_view text) {
+    return "'" + std::string(text) +
+           "' names a home folder on the author's machine: every reader can see it, and it means "
+           "nothing on theirs";
+}
+// What pack reports when it has written the publication.
+inline std::string PackedSummary(std::string_view output, std::size_t files, std::string_view id,
+                                 std::size_t hiddenSkipped) {
+    std::string text = "Wrote " + std::string(output) + ": " + std::to_string(files) +
+                       " files and the settings document, publication id " + std::string(id);
+    if (hiddenSkipped == 1) text += " (1 hidden file or folder skipped)";
+    if (hiddenSkipped > 1) {
+        text += " (" + std::to_string(hiddenSkipped) + " hidden files or folders skipped)";
+    }
+    return text;
+}
+
 // Text conversions between UTF-8 and a code page.
 inline std::string CannotEncode(std::string_view character, std::string_view codePage) {
     return "'" + std::string(character) + "' cannot be written in the code page " +

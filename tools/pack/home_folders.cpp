@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages.h"
 #include "text_helpers.h"
 
 namespace folivra::pack {
@@ -49,10 +50,8 @@ std::vector<CheckFinding> HomeFolderWarnings(const SettingsDocument& settings) {
         for (int field = 1; field <= fields; ++field) {
             const std::string text = FieldAt(value, '|', field);
             if (!NamesHomeFolder(text)) continue;
-            warnings.push_back({Severity::Warning, line.substr(0, equals),
-                                "'" + text +
-                                    "' names a home folder on the author's machine: every "
-                                    "reader can see it, and it means nothing on theirs"});
+            warnings.push_back(
+                {Severity::Warning, line.substr(0, equals), messages::NamesHomeFolder(text)});
             break;
         }
     }

@@ -90,13 +90,6 @@ PackEntries Entries(const PackProject& project, const fs::path& settingsCopy) {
     return pack;
 }
 
-// " (3 hidden files or folders skipped)", or nothing.
-std::string HiddenNote(std::size_t hidden) {
-    if (hidden == 0) return "";
-    return " (" + std::to_string(hidden) +
-           (hidden == 1 ? " hidden file or folder skipped)" : " hidden files or folders skipped)");
-}
-
 // Refuses a settings document that would stop the reader at start-up, unless forced; returns the
 // warnings (and forced errors) for the caller to print.
 std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
@@ -147,10 +140,8 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);
-    packed.summary = "Wrote " + project.output.string() + ": " +
-                     std::to_string(entries.size() - 1) +
-                     " files and the settings document, publication id " + project.id +
-                     HiddenNote(hiddenSkipped);
+    packed.summary = messages::PackedSummary(project.output.string(), entries.size() - 1,
+                                             project.id, hiddenSkipped);
     return packed;
 }
 

@@ -57,9 +57,6 @@ constexpr std::string_view kKnownKeys[] = {
 constexpr int kButtons = 12;
 constexpr int kLastIcon = 88;
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
 std::string LineName(std::size_t index) {
     return "line " + std::to_string(index + 1);
 }
@@ -157,20 +154,16 @@ class Checker {
             const std::string_view trimmed = TrimBlanks(name);
             if (trimmed != name && IsKnownKey(trimmed)) {
                 Add(Severity::Warning, LineName(i),
-                    Quoted(name) +
-                        " has a blank next to the key, so the reader never finds it as " +
-                        UpperAscii(trimmed) + " (write " + UpperAscii(trimmed) + "=...)");
+                    messages::BlankNextToKey(name, UpperAscii(trimmed)));
             } else if (!IsKnownKey(name)) {
-                Add(Severity::Warning, LineName(i),
-                    Quoted(name) + " is not a key the reader knows; the line is never read");
+                Add(Severity::Warning, LineName(i), messages::UnknownKey(name));
             } else {
                 const std::string key = UpperAscii(name);
                 const auto first = std::find_if(seen.begin(), seen.end(),
                                                 [&](const auto& s) { return s.first == key; });
                 if (first != seen.end()) {
                     Add(Severity::Warning, LineName(i),
-                        key + " is set again; the reader uses the first one, on " +
-                            LineName(first->second));
+                        messages::KeySetAgain(key, LineName(first->second)));
                 } else {
                     seen.emplace_back(key, i);
                 }
@@ -182,8 +175,7 @@ class Checker {
     // first one is where start-up stops), a warning for values that convert but surprise.
     void CheckStartUpConversions() {
         if (Value("TITLE").empty()) {
-            Add(Severity::Warning, "TITLE",
-                "no title: the window caption and the messages' captions are empty");
+            Add(Severity::Warning, "TITLE", std::string(messages::kNoTitle));
         }
         std::vector<std::string> missingButtons;
         for (const StartUpValue& value : StartUpValues(settings_)) {
@@ -199,9 +191,7 @@ class Checker {
     void ReportMissingButton(const std::string& key, std::vector<std::string>& reported) {
         if (std::find(reported.begin(), reported.end(), key) != reported.end()) return;
         reported.push_back(key);
-        Add(Severity::Error, key,
-            key + " is missing, so start-up stops with \"" + messages::NotAValidInteger("") +
-                "\" (write " + key + "=false|-1|0| for a hidden button)");
+        Add(Severity::Error, key, messages::MissingButton(key));
     }
 
     // Converts as start-up does; on failure adds the error that start-up stops with.
@@ -210,9 +200,8 @@ class Checker {
             ConvertStartUpValue(value);
             return true;
         } catch (const Error& error) {
-            const std::string missing = IsSet(value.key) ? "" : value.key + " is missing, so ";
             Add(Severity::Error, value.where,
-                missing + "start-up stops with \"" + error.what() + "\"");
+                messages::StartUpStopsWith(IsSet(value.key) ? "" : value.key, error.what()));
             return false;
         }
     }
@@ -226,21 +215,18 @@ class Checker {
             case K::ButtonSize:
                 return WarnNoArea(value, "button");
             case K::Border:
-                return WarnRange(value, 0, 2, "the window keeps its sizeable dialog frame");
+                return WarnRange(value, 0, 2, messages::kKeepsSizeableFrame);
             case K::Placement:
-                return WarnRange(value, 0, 3, "the toolbar stays at the top");
+                return WarnRange(value, 0, 3, messages::kToolbarStaysAtTop);
             case K::ButtonIcon:
                 if (const std::int32_t icon = StrToInt(value.text);
                     shown && (icon < -1 || icon > kLastIcon)) {
-                    Add(Severity::Warning, value.where,
-                        std::to_string(icon) + " is not an icon (0 to 88, or -1 for none): " +
-                            "the button shows no icon");
+                    Add(Severity::Warning, value.where, messages::NotAnIcon(icon, kLastIcon));
                 }
                 return;
             case K::ButtonCommand:
                 if (const std::int32_t code = StrToInt(value.text); shown && !IsCommandCode(code)) {
-                    Add(Severity::Warning, value.where,
-                        std::to_string(code) + " is not a command: the button does nothing");
+                    Add(Severity::Warning, value.where, messages::NotACommand(code));
                 }
                 return;
             case K::ToolbarColour:
@@ -253,8 +239,7 @@ class Checker {
     void WarnNoArea(const StartUpValue& value, std::string_view what) {
         const SizeValue size = StrToSize(value.text);
         if (size.width <= 0 || size.height <= 0) {
-            Add(Severity::Warning, value.where,
-                Quoted(value.text) + " gives the " + std::string(what) + " no area");
+            Add(Severity::Warning, value.where, messages::GivesNoArea(value.text, what));
         }
     }
 
@@ -262,19 +247,16 @@ class Checker {
                    std::string_view otherwise) {
         const std::int32_t number = StrToInt(value.text);
         if (number < low || number > high) {
-            Add(Severity::Warning, value.where,
-                std::to_string(number) + " is not one of " + std::to_string(low) + " to " +
-                    std::to_string(high) + ": " + std::string(otherwise));
+            Add(Severity::Warning, value.where, messages::NotInRange(number, low, high, otherwise));
         }
     }
 
     void CheckStartPage() {
         const std::string start = Value("STARTPAGE");
         if (start.empty()) {
-            Add(Severity::Error, "STARTPAGE", "no start page: the reader opens an empty page");
+            Add(Severity::Error, "STARTPAGE", std::string(messages::kNoStartPage));
         } else if (!inStore_(start)) {
-            Add(Severity::Error, "STARTPAGE",
-                Quoted(start) + " is not in the store: the reader opens an empty page");
+            Add(Severity::Error, "STARTPAGE", messages::StartPageNotInStore(start));
         }
     }
 
@@ -284,19 +266,11 @@ class Checker {
         const std::size_t cut = theme.find_last_of("\\:");
         const std::string name = cut == std::string::npos ? theme : theme.substr(cut + 1);
         if (name.empty()) {
-            Add(Severity::Error, "INTERFACETHEME",
-                Quoted(theme) +
-                    " names no file after its last \"\\\" or \":\": start-up stops "
-                    "when the skin cannot be written to the temporary folder");
+            Add(Severity::Error, "INTERFACETHEME", messages::ThemeNamesNoFile(theme));
         } else if (name.find('/') != std::string::npos) {
-            Add(Severity::Error, "INTERFACETHEME",
-                "the skin file name " + Quoted(name) + " holds a \"/\": start-up stops when the " +
-                    "skin cannot be written to the temporary folder (only \"\\\" and \":\" " +
-                    "separate folders here, and the skin must lie at the root of the store)");
+            Add(Severity::Error, "INTERFACETHEME", messages::SkinNameHasSlash(name));
         } else if (!inStore_(name)) {
-            Add(Severity::Warning, "INTERFACETHEME",
-                "the skin " + Quoted(name) + " is not at the root of the store: the window " +
-                    "is shown without a theme");
+            Add(Severity::Warning, "INTERFACETHEME", messages::SkinNotAtRoot(name));
         }
     }
 
@@ -305,9 +279,7 @@ class Checker {
         const std::string banner = Value("BANNERSSELECTED");
         const std::string name = FieldAt(banner, '/', FieldCount(banner, '/'));
         if (name.empty()) {
-            Add(Severity::Error, "BANNERSSELECTED",
-                Quoted(banner) + " has no \"/\" followed by a file name: start-up stops when the " +
-                    "banner picture cannot be written to the temporary folder");
+            Add(Severity::Error, "BANNERSSELECTED", messages::BannerHasNoFileName(banner));
             return;
         }
         switch (BannerPictureKind(name)) {
@@ -315,22 +287,15 @@ class Checker {
                 break;
             case BannerPicture::Metafile:
                 Add(Severity::Warning, "BANNERSSELECTED",
-                    "the reader cannot draw Windows metafiles ('." + PictureExtension(name) +
-                        "'): the banner strip shows without its picture; use a gif, jpg, png " +
-                        "or svg file");
+                    messages::BannerIsMetafile(PictureExtension(name)));
                 break;
             case BannerPicture::Unknown:
                 Add(Severity::Error, "BANNERSSELECTED",
-                    "the reader cannot show a picture with the extension '." +
-                        PictureExtension(name) +
-                        "', so start-up stops: the banner must be a gif, jpg, jpeg, bmp, ico, " +
-                        "png or svg file");
+                    messages::BannerExtensionUnknown(PictureExtension(name)));
                 break;
         }
         if (!inStore_(banner)) {
-            Add(Severity::Error, "BANNERSSELECTED",
-                Quoted(banner) + " is not in the store: start-up stops when the empty banner " +
-                    "picture cannot be loaded");
+            Add(Severity::Error, "BANNERSSELECTED", messages::BannerNotInStore(banner));
         }
     }
 
@@ -338,17 +303,14 @@ class Checker {
         if (section_.begin == 0) {
             if (lines_.empty()) return;
             Add(Severity::Warning, LineName(0),
-                lines_[0] == kPagesMarker
-                    ? "the page list marker on the first line is never seen: the reader takes "
-                      "every line up to \"##### END #####\" as a page, this one included"
-                    : "no \"##### PAGES #####\" line after the first line: the reader takes every "
-                      "line up to \"##### END #####\" as a page");
+                std::string(lines_[0] == kPagesMarker ? messages::kPageMarkerOnFirstLine
+                                                      : messages::kNoPageMarker));
             return;
         }
         const std::size_t count = section_.end - section_.begin;
         if (count == 0) {
             Add(Severity::Warning, LineName(section_.begin - 1),
-                "the page list is empty: the previous and next commands do nothing");
+                std::string(messages::kEmptyPageList));
             return;
         }
         std::vector<std::optional<std::size_t>> lineOfNumber(count);
@@ -362,12 +324,9 @@ class Checker {
             if (++missingCount <= 10)
                 missing += (missing.empty() ? "" : ", ") + std::to_string(number);
         }
-        if (missingCount > 10) missing += " and " + std::to_string(missingCount - 10) + " more";
+        if (missingCount > 10) missing += messages::AndMore(missingCount - 10);
         if (missingCount > 0) {
-            Add(Severity::Warning, "page list",
-                "no page is numbered " + missing + ": the " + std::to_string(count) +
-                    " pages must be numbered 0 to " + std::to_string(count - 1) +
-                    " for the previous and next commands to reach every page");
+            Add(Severity::Warning, "page list", messages::PageNumbersMissing(missing, count));
         }
     }
 
@@ -375,33 +334,24 @@ class Checker {
         const std::string& line = lines_[i];
         const std::string path = PagePath(FieldAt(line, '|', 1), settings_);
         if (path.empty()) {
-            Add(Severity::Warning, LineName(i), "the page line names no page");
+            Add(Severity::Warning, LineName(i), std::string(messages::kPageLineNamesNoPage));
         } else if (!inStore_(path)) {
-            Add(Severity::Warning, LineName(i),
-                "the page " + Quoted(path) +
-                    " is not in the store: the reader shows an empty "
-                    "page for it");
+            Add(Severity::Warning, LineName(i), messages::PageNotInStore(path));
         }
         const std::string numberText = FieldAt(line, '|', 2);
         std::optional<std::int32_t> number;
         try {
             number = StrToInt(numberText);
         } catch (const Error& error) {
-            Add(Severity::Error, LineName(i),
-                "the page number is not an integer: the previous and next commands, and opening "
-                "this page, stop with \"" +
-                    std::string(error.what()) + "\"");
+            Add(Severity::Error, LineName(i), messages::PageNumberNotInteger(error.what()));
             return;
         }
         if (*number < 0 || static_cast<std::size_t>(*number) >= lineOfNumber.size()) {
             Add(Severity::Warning, LineName(i),
-                "page number " + std::to_string(*number) + " is outside 0 to " +
-                    std::to_string(lineOfNumber.size() - 1) +
-                    ": the previous and next commands never reach it");
+                messages::PageNumberOutside(*number, lineOfNumber.size() - 1));
         } else if (auto& first = lineOfNumber[static_cast<std::size_t>(*number)]; first) {
             Add(Severity::Warning, LineName(i),
-                "page number " + std::to_string(*number) + " is already used on " +
-                    LineName(*first) + ": the previous and next commands never reach this page");
+                messages::PageNumberUsedTwice(*number, LineName(*first)));
         } else {
             first = i;
         }

@@ -35,8 +35,7 @@ SettingsSource FromPublication(const std::string& path) {
     source.settings.Load(path, publication->id);
     if (source.settings.Lines().empty()) {
         source.findings.push_back(
-            {Severity::Error, "publication",
-             "no settings document is stored under the publication id " + publication->id});
+            {Severity::Error, "publication", messages::NoSettingsUnderId(publication->id)});
     }
     // As the reader's extraction: the first line with the key decides, and size 0 is no entry.
     source.inStore = [publication](const std::string& storePath) {
