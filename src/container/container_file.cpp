@@ -75,9 +75,9 @@ std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset
         at += n;
         if (at % kCheckpointSpacing == 0) NoteKey(entry, at, key);
     }
-    // Before any key computed from bytes read here is used or kept. A key taken from the table
-    // needs no check: it was checked when it was kept.
-    if (!scratch.empty()) CheckUnchanged();
+    // Every key but the initial one was computed from the file's bytes, here or earlier: it is
+    // used only while the file is still the one it was computed from.
+    if (offset != 0) CheckUnchanged();
     return key;
 }
 
