@@ -38,8 +38,8 @@ inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
 
 // How long the content scheme takes the publication file for unchanged before it looks at its
 // path again: a page's requests come in a burst, and looking costs more than reading a small
-// entry. A replaced publication is served from the first request that starts this long after the
-// replacement (docs/platform.md).
+// entry. Every request that starts this long after a replacement gets the new file
+// (docs/platform.md).
 inline constexpr std::chrono::steady_clock::duration kPublicationRecheckInterval =
     std::chrono::milliseconds(1);
 
