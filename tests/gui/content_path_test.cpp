@@ -3,18 +3,13 @@
 // local files.
 #include <QApplication>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <cstdint>
 #include <string>
 
-#include "content_scheme.h"
 #include "local_files.h"
-#include "scheme_handler.h"
-#include "scheme_host.h"
+#include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
 
@@ -113,14 +108,11 @@ class ContentPathTest : public QObject {
     void pagesCannotNavigateToLocalFiles();
 
   private:
-    bool Load(const std::string& url);
-    QVariant Evaluate(const QString& script);
+    bool Load(const std::string& url) { return site_->Load(url); }
+    QVariant Evaluate(const QString& script) { return site_->Evaluate(script); }
 
     QTemporaryDir dir_;
-    ContentSchemeHandler handler_;
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<ProfileSchemeHost> host_;
-    std::unique_ptr<QWebEnginePage> page_;
+    std::unique_ptr<testing::ServedPublication> site_;
 };
 
 void ContentPathTest::initTestCase() {
@@ -146,51 +138,21 @@ void ContentPathTest::initTestCase() {
     files.emplace_back("css/style.css", "body { background: rgb(1, 2, 3); }");
     files.emplace_back("js/app.js", "document.documentElement.dataset.app = 'ran';");
     files.emplace_back("local.htm", LocalFilePage(dir_.path()).toStdString());
-    const std::string container = dir_.filePath("site").toStdString();
-    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
-                             "TITLE=x\r\n", std::move(files));
-
-    profile_ = std::make_unique<QWebEngineProfile>();
-    KeepPagesFromLocalFiles(*profile_);
-    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
-    ProtocolModule().SchemeHost = host_.get();
-    SetRunningExecutablePath(container);
-    RegisterContentScheme();
-    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+    site_ = std::make_unique<testing::ServedPublication>(
+        dir_.filePath("site").toStdString(), std::move(files),
+        [](QWebEngineProfile& profile) { KeepPagesFromLocalFiles(profile); });
 }
 
 void ContentPathTest::cleanupTestCase() {
-    page_.reset();
-    UnregisterContentScheme();
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
-}
-
-bool ContentPathTest::Load(const std::string& url) {
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
-    page_->load(EngineUrlFromText(url));
-    if (!finished.wait(30000)) return false;
-    return finished.first().first().toBool();
-}
-
-QVariant ContentPathTest::Evaluate(const QString& script) {
-    QVariant result;
-    bool done = false;
-    page_->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
-    return result;
+    site_.reset();
 }
 
 // The engine asks for the end of the file by a range request; the page sees the new position.
 void ContentPathTest::mediaSeeksNearItsEnd() {
     QVERIFY(Load("Folivra:media.htm"));
     const int seconds = static_cast<int>((kMediaBytes / 2 + kSampleRate / 2) / kSampleRate);
-    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), QStringLiteral("seeked %1 of %2")
-                                                  .arg(seconds - 5)
-                                                  .arg(seconds),
+    QTRY_COMPARE_WITH_TIMEOUT(site_->Page().title(),
+                              QStringLiteral("seeked %1 of %2").arg(seconds - 5).arg(seconds),
                               60000);
 }
 
@@ -224,14 +186,18 @@ void ContentPathTest::pagesCannotReadLocalFiles() {
 // Neither the page nor the reader can show a local file by navigating to it.
 void ContentPathTest::pagesCannotNavigateToLocalFiles() {
     QVERIFY(Load("Folivra:index.htm"));
-    page_->runJavaScript(
+    site_->Page().runJavaScript(
         QStringLiteral("location.href = '%1'")
             .arg(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString()));
     QTest::qWait(1500);
-    QVERIFY(!page_->url().isLocalFile() ||
-            !Evaluate("document.body ? document.body.innerText : ''").toString().contains("local secret"));
+    QVERIFY(!site_->Page().url().isLocalFile() ||
+            !Evaluate("document.body ? document.body.innerText : ''")
+                 .toString()
+                 .contains("local secret"));
     QVERIFY(!Load(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString().toStdString()) ||
-            !Evaluate("document.body ? document.body.innerText : ''").toString().contains("local secret"));
+            !Evaluate("document.body ? document.body.innerText : ''")
+                 .toString()
+                 .contains("local secret"));
 }
 
 int main(int argc, char** argv) {

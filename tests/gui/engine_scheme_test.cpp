@@ -2,15 +2,11 @@
 // style sheets, scripts and pictures from folders whose names have blanks, relative links up and
 // down, an accented page name, a missing entry and a container that cannot be read.
 #include <QApplication>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 #include "content_scheme.h"
-#include "scheme_handler.h"
-#include "scheme_host.h"
+#include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
 
@@ -26,54 +22,18 @@ class EngineSchemeTest : public QObject {
     void unreadableContainerFailsTheLoad();
 
   private:
-    // Loads the content URL and waits for the engine's verdict.
-    bool Load(const std::string& url);
-    QVariant Evaluate(const QString& script);
-
     QTemporaryDir dir_;
-    ContentSchemeHandler handler_;
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<ProfileSchemeHost> host_;
-    std::unique_ptr<QWebEnginePage> page_;
+    std::unique_ptr<testing::ServedPublication> site_;
 };
 
 void EngineSchemeTest::initTestCase() {
-    const std::string container = dir_.filePath("site").toStdString();
-    // The reader program inside is only bytes here; this test serves the site in-process.
-    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
-                             "TITLE=x\r\n", testing::SiteFiles());
-    profile_ = std::make_unique<QWebEngineProfile>();
-    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
-    ProtocolModule().SchemeHost = host_.get();
-    SetRunningExecutablePath(container);
-    RegisterContentScheme();
-    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+    site_ = std::make_unique<testing::ServedPublication>(dir_.filePath("site").toStdString(),
+                                                         testing::SiteFiles());
 }
 
 void EngineSchemeTest::cleanupTestCase() {
-    page_.reset();
-    UnregisterContentScheme();
-    QVERIFY(profile_->urlSchemeHandler(kEngineScheme) == nullptr);
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
-}
-
-bool EngineSchemeTest::Load(const std::string& url) {
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
-    page_->load(EngineUrlFromText(url));
-    if (!finished.wait(30000)) return false;
-    return finished.first().first().toBool();
-}
-
-QVariant EngineSchemeTest::Evaluate(const QString& script) {
-    QVariant result;
-    bool done = false;
-    page_->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
-    return result;
+    site_->Close();
+    QVERIFY(site_->Profile().urlSchemeHandler(kEngineScheme) == nullptr);
 }
 
 void EngineSchemeTest::pageSeesItsFiles_data() {
@@ -116,15 +76,15 @@ void EngineSchemeTest::pageSeesItsFiles() {
     QFETCH(QByteArray, url);
     QFETCH(QString, script);
     QFETCH(QString, expected);
-    QVERIFY(Load(url.toStdString()));
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(script).toString(), expected, 10000);
+    QVERIFY(site_->Load(url.toStdString()));
+    QTRY_COMPARE_WITH_TIMEOUT(site_->Evaluate(script).toString(), expected, 10000);
 }
 
 void EngineSchemeTest::unreadableContainerFailsTheLoad() {
     ProtocolModule().ExePath = dir_.filePath("no such file").toStdString();
-    QVERIFY(!Load("Folivra:index.htm"));
+    QVERIFY(!site_->Load("Folivra:index.htm"));
     ProtocolModule().ExePath = dir_.filePath("site").toStdString();
-    QVERIFY(Load("Folivra:index.htm"));
+    QVERIFY(site_->Load("Folivra:index.htm"));
 }
 
 int main(int argc, char** argv) {

@@ -3,12 +3,11 @@
 // where it wrote the movie; the bundled player paints the movie's own drawing there, and the
 // movie's sound makes the page audible, with no click and no network.
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "screen.h"
+#include "reader_session.h"
 #include "test_publication.h"
 
 using namespace folivra::testing;
@@ -59,21 +58,11 @@ void FlashMovieTest::moviePlaysWithItsSound() {
                     std::string(kSettings) + kHiddenToolbar,
                     {{"movie.htm", kMoviePage}, {"media/leaf.swf", movie}});
 
-    const QString report = dir_.filePath("report");
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_TEST_REPORT", report);
-    environment.insert("FOLIVRA_REGISTRY", dir_.filePath("registry.db"));
+    QProcessEnvironment environment;
     environment.insert("XDG_RUNTIME_DIR", dir_.path());  // a temporary folder of its own
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {"DEBUGMODE"});
-    QVERIFY(reader.waitForStarted());
-    const auto stop = qScopeGuard([&reader] {
-        reader.terminate();
-        if (!reader.waitForFinished(5000)) reader.kill();
-    });
+    ReaderProcess reader(publication, dir_.filePath("registry.db"), {"DEBUGMODE"}, environment);
+    QVERIFY(reader.Started());
+    const QString report = reader.ReportPath();
 
     const auto windowNamed = [](const QString& pattern) {
         return RunTool("xdotool", {"search", "--onlyvisible", "--name", pattern})

@@ -6,15 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
-#include "content_scheme.h"
-#include "scheme_handler.h"
-#include "scheme_host.h"
+#include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
 
@@ -74,53 +69,23 @@ class FlashPlayerTest : public QObject {
     void soundNeedsNoClick();
 
   private:
-    bool Load(const QUrl& url);
-    QVariant Evaluate(const QString& script);
+    bool Load(const QUrl& url) { return site_->Load(url); }
+    QVariant Evaluate(const QString& script) { return site_->Evaluate(script); }
 
     QTemporaryDir dir_;
-    ContentSchemeHandler handler_;
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<ProfileSchemeHost> host_;
-    std::unique_ptr<QWebEnginePage> page_;
+    std::unique_ptr<testing::ServedPublication> site_;
 };
 
 void FlashPlayerTest::initTestCase() {
-    const std::string container = dir_.filePath("site").toStdString();
     auto files = testing::SiteFiles();
     files.emplace_back("sound.htm", SoundPage());
-    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
-                             "TITLE=x\r\n", files);
-    profile_ = std::make_unique<QWebEngineProfile>();
-    InstallFlashPlayer(*profile_);
-    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
-    ProtocolModule().SchemeHost = host_.get();
-    SetRunningExecutablePath(container);
-    RegisterContentScheme();
-    page_ = std::make_unique<QWebEnginePage>(profile_.get());
+    site_ = std::make_unique<testing::ServedPublication>(
+        dir_.filePath("site").toStdString(), std::move(files),
+        [](QWebEngineProfile& profile) { InstallFlashPlayer(profile); });
 }
 
 void FlashPlayerTest::cleanupTestCase() {
-    page_.reset();
-    UnregisterContentScheme();
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
-}
-
-bool FlashPlayerTest::Load(const QUrl& url) {
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
-    page_->load(url);
-    return finished.wait(30000) && finished.first().first().toBool();
-}
-
-QVariant FlashPlayerTest::Evaluate(const QString& script) {
-    QVariant result;
-    bool done = false;
-    page_->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
-    return result;
+    site_.reset();
 }
 
 void FlashPlayerTest::fetchFromAPage_data() {
@@ -191,7 +156,7 @@ void FlashPlayerTest::playerOnlyInPublicationPages() {
 // start on their own too.
 void FlashPlayerTest::soundNeedsNoClick() {
     QVERIFY(Load(EngineUrlFromText("Folivra:sound.htm")));
-    QTRY_COMPARE_WITH_TIMEOUT(page_->title(), QStringLiteral("running played"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(site_->Page().title(), QStringLiteral("running played"), 10000);
 }
 
 int main(int argc, char** argv) {

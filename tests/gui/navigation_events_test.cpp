@@ -10,11 +10,7 @@
 #include <QWebEngineProfile>
 #include <functional>
 
-#include "content_scheme.h"
-#include "scheme_handler.h"
-#include "scheme_host.h"
-#include "test_publication.h"
-#include "url_mapping.h"
+#include "served_publication.h"
 
 using namespace folivra;
 
@@ -71,30 +67,24 @@ class NavigationEventsTest : public QObject {
     void frameGivesBeforeNavigateOnly();
 
   private:
-    bool Load(const std::string& url);
+    bool Load(const std::string& url) { return site_->Load(url); }
     // Clicks the element with the id on the page and waits for the page's load to end.
     bool Click(const char* id);
     bool WaitForLine(const QString& line);
 
     QTemporaryDir dir_;
-    ContentSchemeHandler handler_;
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<ProfileSchemeHost> host_;
-    std::unique_ptr<ReaderPage> page_;
+    std::unique_ptr<testing::ServedPublication> site_;
+    ReaderPage* page_ = nullptr;  // the site's page
     std::unique_ptr<NavigationEvents> navigation_;
     RecordingEvents events_;
 };
 
 void NavigationEventsTest::initTestCase() {
-    const std::string container = dir_.filePath("site").toStdString();
-    testing::PackPublication(container, QCoreApplication::applicationFilePath().toStdString(),
-                             "TITLE=x\r\n", kSite);
-    profile_ = std::make_unique<QWebEngineProfile>();
-    host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
-    ProtocolModule().SchemeHost = host_.get();
-    SetRunningExecutablePath(container);
-    RegisterContentScheme();
-    page_ = std::make_unique<ReaderPage>(profile_.get());
+    site_ =
+        std::make_unique<testing::ServedPublication>(dir_.filePath("site").toStdString(), kSite);
+    auto page = std::make_unique<ReaderPage>(&site_->Profile());
+    page_ = page.get();
+    site_->UsePage(std::move(page));
     navigation_ = std::make_unique<NavigationEvents>(*page_, events_);
 }
 
@@ -106,20 +96,11 @@ void NavigationEventsTest::init() {
 
 void NavigationEventsTest::cleanupTestCase() {
     navigation_.reset();
-    page_.reset();
-    UnregisterContentScheme();
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
-}
-
-bool NavigationEventsTest::Load(const std::string& url) {
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
-    page_->load(EngineUrlFromText(url));
-    return finished.wait(30000) && finished.first().first().toBool();
+    site_.reset();
 }
 
 bool NavigationEventsTest::Click(const char* id) {
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
+    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
     page_->runJavaScript(
         QStringLiteral("document.getElementById('%1').click()").arg(QString::fromLatin1(id)));
     return finished.wait(30000);
@@ -139,7 +120,7 @@ void NavigationEventsTest::acceptedNavigationGivesAllThree() {
 
 void NavigationEventsTest::cancelledNavigationGivesNoneAndStopsInTheEngine() {
     events_.cancelIf = [](const std::string& url) { return url == "Folivra:pages/b.htm"; };
-    QSignalSpy finished(page_.get(), &QWebEnginePage::loadFinished);
+    QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
     QVERIFY(Click("l"));
     QCOMPARE(finished.first().first().toBool(), false);  // what the engine says of a refusal
     QCOMPARE(page_->title(), QStringLiteral("A"));
@@ -161,7 +142,7 @@ void NavigationEventsTest::reloadOfTheSameUrlGivesBoth() {
 }
 
 void NavigationEventsTest::fragmentLinkGivesNothing() {
-    QSignalSpy urlChanged(page_.get(), &QWebEnginePage::urlChanged);
+    QSignalSpy urlChanged(page_, &QWebEnginePage::urlChanged);
     page_->runJavaScript(QStringLiteral("document.getElementById('f').click()"));
     QVERIFY(urlChanged.wait(30000));
     QCOMPARE(page_->url().fragment(), QStringLiteral("part2"));

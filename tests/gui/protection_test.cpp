@@ -63,6 +63,10 @@ void SelectAndCopy(const QString& window, bool byDrag) {
     QGuiApplication::clipboard()->setText(kSentinel);
     RunTool("xdotool",
             QStringList{"mousemove", "--window", window} + kOnText + QStringList{"click", "1"});
+    // The engine must have taken the click's release before the keys or the next drag: a release
+    // it sees late turns the next pointer move over selected text into a drag-and-drop, whose
+    // loop then holds every key.
+    QTest::qWait(300);
     if (byDrag) {
         RunTool("xdotool", {"mousemove", "--window", window, "20", "130", "mousedown", "1",
                             "mousemove", "--window", window, "400", "150", "mousemove", "--window",

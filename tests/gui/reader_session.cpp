@@ -27,16 +27,18 @@ void Type(const QString& text) {
     RunTool("xdotool", {"type", "--delay", "50", text});
 }
 
-ReaderProcess::ReaderProcess(const QString& publication, const QString& registry)
+ReaderProcess::ReaderProcess(const QString& publication, const QString& registry,
+                             const QStringList& arguments, const QProcessEnvironment& environment)
     : report_(publication + QStringLiteral(".report")) {
     QFile::remove(report_);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_TEST_REPORT", report_);
-    environment.insert("FOLIVRA_REGISTRY", registry);
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    process_.setProcessEnvironment(environment);
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    all.insert(environment);
+    all.insert("FOLIVRA_TEST_REPORT", report_);
+    all.insert("FOLIVRA_REGISTRY", registry);
+    all.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    process_.setProcessEnvironment(all);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(publication, {});
+    process_.start(publication, arguments);
 }
 
 ReaderProcess::~ReaderProcess() {

@@ -25,10 +25,12 @@ void Key(const QString& keys);
 void Type(const QString& text);
 
 // A publication run as its own process, with its own load report and the given registry
-// store; terminated, if it still runs, when this goes.
+// store; terminated, if it still runs, when this goes. environment adds to the test's own.
 class ReaderProcess {
   public:
-    ReaderProcess(const QString& publication, const QString& registry);
+    ReaderProcess(const QString& publication, const QString& registry,
+                  const QStringList& arguments = {},
+                  const QProcessEnvironment& environment = QProcessEnvironment());
     ~ReaderProcess();
     ReaderProcess(const ReaderProcess&) = delete;
     ReaderProcess& operator=(const ReaderProcess&) = delete;
@@ -38,6 +40,8 @@ class ReaderProcess {
     // Waits for the program to end by itself; true when it ended with status 0.
     bool EndsWell();
     qint64 Pid() const { return process_.processId(); }
+    // The load report: a line for each load, written by the reader as pages end loading.
+    const QString& ReportPath() const { return report_; }
     // The lines of the load report so far ("ok", the content URL, the title, tab-separated).
     QStringList Loads() const;
     // Waits until the report holds this line.

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "screen.h"
+#include "reader_session.h"
 #include "test_publication.h"
 
 using namespace folivra::testing;
@@ -98,25 +98,13 @@ void ReaderWindowTest::showsThePublication() {
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(10).replace(u' ', u'_');
     const QString publication = dir_.filePath(tag + QStringLiteral("-guide"));
-    const QString report = dir_.filePath(tag + QStringLiteral(".report"));
     auto files = SiteFiles();
     files.emplace_back("Test Green.qss", kGreenTheme);
     PackPublication(publication.toStdString(), FOLIVRA_READER,
                     settings.toStdString() + kHiddenToolbar, files);
 
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_TEST_REPORT", report);
-    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(QStringLiteral("registry.db")));
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {});
-    QVERIFY(reader.waitForStarted());
-    const auto stop = qScopeGuard([&reader] {
-        reader.terminate();
-        if (!reader.waitForFinished(5000)) reader.kill();
-    });
+    ReaderProcess reader(publication, dir_.filePath(QStringLiteral("registry.db")));
+    QVERIFY(reader.Started());
 
     // The window on the screen with that caption, found afresh each time (the window system may
     // replace a window while a program sets it up). Each wait stops at the first success.
@@ -143,13 +131,8 @@ void ReaderWindowTest::showsThePublication() {
         kTimeoutMs));
     QCOMPARE(size, outerSize);
 
-    const auto reported = [&report] {
-        QFile file(report);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
     for (const QString& line : loads) {
-        QVERIFY2(QTest::qWaitFor([&] { return reported().contains(line + u'\n'); }, kTimeoutMs),
-                 qPrintable(reported()));
+        QVERIFY2(reader.WaitLoad(line), qPrintable(reader.Loads().join(u'\n')));
     }
 
     // What shows: the page's colour over most of the page area, the picture where the style
@@ -218,7 +201,6 @@ void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
     };
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
     const QString publication = dir_.filePath(tag + QStringLiteral("-nav"));
-    const QString report = dir_.filePath(tag + QStringLiteral("-nav.report"));
     PackPublication(publication.toStdString(), FOLIVRA_READER,
                     std::string(kHiddenToolbar) +
                         "TITLE=Nav\r\nVERSION=1\r\nSTARTPAGE=a.htm\r\nINTERFACESIZE=800x600\r\n"
@@ -228,32 +210,15 @@ void ReaderWindowTest::diagnosticsCaptionFollowsThePages() {
                      {"pages/b.htm", page("B", "../c.htm")},
                      {"c.htm", page("C", "c.htm")}});
 
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_TEST_REPORT", report);
-    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(tag + QStringLiteral("-nav.db")));
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, arguments);
-    QVERIFY(reader.waitForStarted());
-    const auto stop = qScopeGuard([&reader] {
-        reader.terminate();
-        if (!reader.waitForFinished(5000)) reader.kill();
-    });
+    ReaderProcess reader(publication, dir_.filePath(tag + QStringLiteral("-nav.db")), arguments);
+    QVERIFY(reader.Started());
 
     // Three pages shown, then the refused link, which the engine ends as a failed load.
     const QStringList expected = {"ok\tFolivra:a.htm\tA", "ok\tFolivra:pages/b.htm\tB",
                                   "ok\tFolivra:c.htm\tC", "failed\tFolivra:c.htm\tC"};
-    const auto reported = [&report] {
-        QFile file(report);
-        return file.open(QIODevice::ReadOnly)
-                   ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                   : QStringList();
-    };
-    QVERIFY2(QTest::qWaitFor([&] { return reported().size() >= 4; }, kTimeoutMs),
-             qPrintable(reported().join(u'|')));
-    QCOMPARE(reported(), expected);
+    QVERIFY2(QTest::qWaitFor([&] { return reader.Loads().size() >= 4; }, kTimeoutMs),
+             qPrintable(reader.Loads().join(u'|')));
+    QCOMPARE(reader.Loads(), expected);
 
     const QString window =
         RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Nav 1"}).section(u'\n', 0, 0);

@@ -4,14 +4,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
+#include "reader_session.h"
 #include "test_publication.h"
 
 using namespace folivra::testing;
@@ -21,24 +20,11 @@ namespace {
 constexpr int kTimeoutMs = 60000;
 constexpr unsigned kBlockColour = 0xFF8000;
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool Near(QRgb pixel, unsigned colour) {
-    const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
-    return close(qRed(pixel), (colour >> 16) & 0xFF) &&
-           close(qGreen(pixel), (colour >> 8) & 0xFF) && close(qBlue(pixel), colour & 0xFF);
-}
-
+// How many pixels of the whole image are near any of the colours.
 int CountPixels(const QImage& image, std::initializer_list<unsigned> colours) {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            for (const unsigned colour : colours) count += Near(image.pixel(x, y), colour);
+    for (const unsigned colour : colours)
+        count += folivra::testing::CountPixels(image, colour, image.rect());
     return count;
 }
 
@@ -89,13 +75,13 @@ class ToolbarWindowTest : public QObject {
 };
 
 void ToolbarWindowTest::Click(int button) {
-    Run("xdotool", {"mousemove", "--window", window_, QString::number(35 + 60 * (button - 1)), "35",
-                    "click", "1"});
+    RunTool("xdotool", {"mousemove", "--window", window_, QString::number(35 + 60 * (button - 1)),
+                        "35", "click", "1"});
 }
 
 QImage ToolbarWindowTest::Screenshot() {
     const QString shot = dir_.filePath(QStringLiteral("shot.png"));
-    Run("import", {"-window", window_, shot});
+    RunTool("import", {"-window", window_, shot});
     return QImage(shot);
 }
 
@@ -112,7 +98,6 @@ bool ToolbarWindowTest::WaitForLoads(int count) {
 void ToolbarWindowTest::buttonsRunTheirCommands() {
     QVERIFY(dir_.isValid());
     const QString publication = dir_.filePath(QStringLiteral("toolbar-test"));
-    report_ = dir_.filePath(QStringLiteral("loads.report"));
     const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
     PackPublication(publication.toStdString(), FOLIVRA_READER, kSettings,
                     {{"one.htm", Page("One",
@@ -121,24 +106,17 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
                      {"pages/two.htm", Page("Two", LongText().c_str())},
                      {"three.htm", Page("Three", "<p>three</p>")}});
 
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_TEST_REPORT", report_);
-    environment.insert("FOLIVRA_TEST_PRINT_PDF", pdf);
-    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(QStringLiteral("registry.db")));
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {"DEBUGMODE"});
-    QVERIFY(reader.waitForStarted());
-    const auto stop = qScopeGuard([&reader] {
-        reader.terminate();
-        if (!reader.waitForFinished(5000)) reader.kill();
-    });
+    QProcessEnvironment printer;
+    printer.insert("FOLIVRA_TEST_PRINT_PDF", pdf);
+    ReaderProcess reader(publication, dir_.filePath(QStringLiteral("registry.db")), {"DEBUGMODE"},
+                         printer);
+    QVERIFY(reader.Started());
+    report_ = reader.ReportPath();
     QVERIFY(QTest::qWaitFor(
         [&] {
-            window_ = Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1( |$)"})
-                          .section(u'\n', 0, 0);
+            window_ =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1( |$)"})
+                    .section(u'\n', 0, 0);
             return !window_.isEmpty();
         },
         kTimeoutMs));
@@ -168,7 +146,7 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
         QString caption;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         caption = Run("xdotool", {"getwindowname", window_});
+                         caption = RunTool("xdotool", {"getwindowname", window_});
                          return caption.endsWith(segment);
                      },
                      kTimeoutMs),
@@ -191,28 +169,28 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
     // Find: the bar takes the typed text and the engine marks the matches.
     Click(6);
     QTest::qWait(500);
-    Run("xdotool", {"type", "--window", window_, "alpha"});
+    RunTool("xdotool", {"type", "--window", window_, "alpha"});
     QVERIFY(QTest::qWaitFor(
         [&] {
             return CountPixels(Screenshot(), {0xFF9632, 0xFFFF00}) > 50;
         },
         kTimeoutMs));
-    Run("xdotool", {"key", "--window", window_, "Escape"});
+    RunTool("xdotool", {"key", "--window", window_, "Escape"});
 
     // Information: a box titled with the publication's title.
     Click(8);
     QString box;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test$"});
+            box = RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test$"});
             return !box.isEmpty();
         },
         kTimeoutMs));
     // The box may be mapped before it takes keys: Return is sent until it has closed it.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            Run("xdotool", {"key", "--window", box.section(u'\n', 0, 0), "Return"});
-            return Run("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test$"})
+            RunTool("xdotool", {"key", "--window", box.section(u'\n', 0, 0), "Return"});
+            return RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test$"})
                 .isEmpty();
         },
         kTimeoutMs));
@@ -237,8 +215,7 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
 
     // Close: the window's ordinary close ends the program.
     Click(11);
-    QVERIFY(reader.waitForFinished(kTimeoutMs));
-    QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+    QVERIFY(reader.EndsWell());
 }
 
 // Portrait pages, each with the footer, and margins of 19.05 mm (54 points) left blank at the
@@ -292,22 +269,12 @@ void ToolbarWindowTest::sampleShowsItsToolbarAndBanner() {
     const QString publication = dir_.filePath(QStringLiteral("guide"));
     PackPublication(publication.toStdString(), FOLIVRA_READER, settings, files);
 
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FOLIVRA_REGISTRY", dir_.filePath(QStringLiteral("guide.db")));
-    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    reader.setProcessEnvironment(environment);
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start(publication, {});
-    QVERIFY(reader.waitForStarted());
-    const auto stop = qScopeGuard([&reader] {
-        reader.terminate();
-        if (!reader.waitForFinished(5000)) reader.kill();
-    });
+    ReaderProcess reader(publication, dir_.filePath(QStringLiteral("guide.db")));
+    QVERIFY(reader.Started());
     QVERIFY(QTest::qWaitFor(
         [&] {
-            window_ = Run("xdotool", {"search", "--onlyvisible", "--name",
-                                      "^Making a publication with Folivra 1.0$"})
+            window_ = RunTool("xdotool", {"search", "--onlyvisible", "--name",
+                                          "^Making a publication with Folivra 1.0$"})
                           .section(u'\n', 0, 0);
             return !window_.isEmpty();
         },
