@@ -38,6 +38,16 @@ inline std::string CannotCreateFile(std::string_view path) {
     return message;
 }
 
+// No private temporary folder can be made for the reader's files.
+inline std::string TemporaryFolderUnusable(std::string_view path, std::string_view reason) {
+    std::string message = "The temporary folder ";
+    message.append(path);
+    message += " cannot be used: ";
+    message.append(reason);
+    message += '.';
+    return message;
+}
+
 // A banner picture whose file extension names no picture format the reader knows.
 inline std::string UnknownPictureExtension(std::string_view extension) {
     return "Unknown picture file extension (." + std::string(extension) + ")";

@@ -53,7 +53,8 @@ void SetRunningExecutablePath(std::string path);  // "" restores the real path
 //   opening. Folders of readers that have ended are cleared at a later start. Error is thrown only
 //   when no private folder can be made at all. "CURRENT" is the current folder; "WINDOWS" and
 //   "SYSTEM" give "" (no such folder).
-// - Windows: the system's folder calls, lowered (A to Z only) and ending in "\".
+// - Windows: the system's folder calls, lowered (A to Z only) and ending in "\". "TEMP" is this
+//   process's own folder inside "folivra" in the user's temporary folder, by the same rules.
 std::string SpecialFolder(const std::string& name);
 
 }  // namespace folivra

@@ -61,13 +61,15 @@ class SinkAdapter final : public IProtocolSink {
     IInternetProtocolSink* sink_;
 };
 
-// One object serves one request.
-class ContentProtocol final : public IInternetProtocol {
+// IUnknown for an object of one interface, which it hands out for IUnknown and for each of the
+// interface ids the derived class serves; the object is deleted with its last reference.
+template <class Interface>
+class ComObject : public Interface {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (id == IID_IUnknown || id == IID_IInternetProtocolRoot || id == IID_IInternetProtocol) {
-            *object = static_cast<IInternetProtocol*>(this);
+        if (id == IID_IUnknown || Serves(id)) {
+            *object = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -81,6 +83,17 @@ class ContentProtocol final : public IInternetProtocol {
         return left;
     }
 
+  protected:
+    virtual ~ComObject() = default;
+    virtual bool Serves(REFIID id) const = 0;
+
+  private:
+    std::atomic<ULONG> references_{1};
+};
+
+// One object serves one request.
+class ContentProtocol final : public ComObject<IInternetProtocol> {
+  public:
     HRESULT STDMETHODCALLTYPE Start(LPCWSTR url, IInternetProtocolSink* sink, IInternetBindInfo*,
                                     DWORD, HANDLE_PTR) override {
         if (url == nullptr) return E_POINTER;
@@ -123,7 +136,10 @@ class ContentProtocol final : public IInternetProtocol {
     HRESULT STDMETHODCALLTYPE UnlockRequest() override { return S_OK; }
 
   private:
-    ~ContentProtocol() { ReleaseSink(); }
+    ~ContentProtocol() override { ReleaseSink(); }
+    bool Serves(REFIID id) const override {
+        return id == IID_IInternetProtocolRoot || id == IID_IInternetProtocol;
+    }
 
     void ReleaseSink() {
         if (sink_) sink_->Release();
@@ -131,31 +147,13 @@ class ContentProtocol final : public IInternetProtocol {
     }
 
     IInternetProtocolSink* sink_ = nullptr;
-    std::atomic<ULONG> references_{1};
     TProtocol protocol_;
 };
 
 // Creates a new handler object for each request; aggregation is refused, which the URL moniker
 // library asks for first.
-class ContentProtocolFactory final : public IClassFactory {
+class ContentProtocolFactory final : public ComObject<IClassFactory> {
   public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (id == IID_IUnknown || id == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
@@ -169,9 +167,8 @@ class ContentProtocolFactory final : public IClassFactory {
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
   private:
-    ~ContentProtocolFactory() = default;
-
-    std::atomic<ULONG> references_{1};
+    ~ContentProtocolFactory() override = default;
+    bool Serves(REFIID id) const override { return id == IID_IClassFactory; }
 };
 
 std::wstring WideScheme(const std::string& scheme) {

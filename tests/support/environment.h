@@ -11,7 +11,7 @@ namespace folivra::testing {
 void SetEnv(const char* name, const std::optional<std::string>& value);
 
 // Points the platform's temporary folder (SpecialFolder("TEMP")) into dir, which exists, and
-// returns the path SpecialFolder("TEMP") then gives.
+// returns a folder that the path SpecialFolder("TEMP") then gives lies within.
 std::string UseTempFolderIn(const std::filesystem::path& dir);
 
 }  // namespace folivra::testing

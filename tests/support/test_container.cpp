@@ -45,9 +45,13 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+const std::filesystem::path& ScratchBase() {
+    static const std::filesystem::path base = std::filesystem::temp_directory_path();
+    return base;
+}
+
 ScratchDir::ScratchDir(const std::string& prefix)
-    : path_(std::filesystem::temp_directory_path() /
-            (prefix + "-" + std::to_string(std::random_device{}()))) {
+    : path_(ScratchBase() / (prefix + "-" + std::to_string(std::random_device{}()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

@@ -40,6 +40,11 @@ RawContainer ContainerOf(const std::vector<StoreFile>& files,
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // A fresh, empty folder for one test, removed with the object.
+// The system's temporary folder as the program found it at its first call. Tests point the
+// variables it comes from (TMP on Windows) into scratch folders of their own, which are gone
+// after the test; scratch folders are made here instead.
+const std::filesystem::path& ScratchBase();
+
 class ScratchDir {
   public:
     explicit ScratchDir(const std::string& prefix = "folivra-test");

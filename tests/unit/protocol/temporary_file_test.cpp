@@ -8,6 +8,7 @@
 #include <random>
 
 #include "error.h"
+#include "test_container.h"
 
 namespace folivra {
 namespace {
@@ -18,7 +19,7 @@ class TemporaryFileTest : public ::testing::Test {
     void SetUp() override {
         std::random_device random;
         do {
-            root_ = fs::temp_directory_path() / ("folivra-file-test-" + std::to_string(random()));
+            root_ = testing::ScratchBase() / ("folivra-file-test-" + std::to_string(random()));
         } while (!fs::create_directory(root_));
         fs::create_directory(root_ / "temp");
         fs::create_directory(root_ / "temp" / "sub");

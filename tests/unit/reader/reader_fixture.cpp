@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 void ReaderTest::SetUp() {
     std::random_device random;
     do {
-        dir_ = fs::temp_directory_path() / ("folivra-reader-test-" + std::to_string(random()));
+        dir_ = ScratchBase() / ("folivra-reader-test-" + std::to_string(random()));
     } while (!fs::create_directory(dir_));
     fs::create_directory(dir_ / "runtime");
     tempFolder_ = UseTempFolderIn(dir_ / "runtime");

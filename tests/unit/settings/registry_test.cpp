@@ -11,14 +11,13 @@
 #include <thread>
 
 #include "registry_store.h"
+#include "registry_value_rules.h"
 #include "temporary_store.h"
 
 extern char** environ;
 
 namespace folivra {
 namespace {
-
-using registry_store::ValueType;
 
 constexpr const char* kKey = "Software\\Corvalen\\Folivra\\Test";
 
@@ -83,32 +82,7 @@ TEST_F(RegistryTest, WritingCreatesTheWholePathOfKeys) {
 }
 
 TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
-    struct Case {
-        ValueType type;
-        std::string data;
-        std::string_view text;
-    };
-    const Case cases[] = {
-        {ValueType::String, registry_store::StringData("pages/a.htm"), "pages/a.htm"},
-        {ValueType::ExpandString, registry_store::StringData("%TEMP%\\a"), "%TEMP%\\a"},
-        {ValueType::String, std::string("a\0b\0", 4), "a"},  // up to the first zero byte
-        {ValueType::String, "no zero", "no zero"},
-        {ValueType::String, "", ""},
-        {ValueType::Number, registry_store::NumberData(7), ""},
-        {ValueType::Binary, "text", ""},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(
-            registry_store::WriteValue(HKEY_LOCAL_MACHINE, kKey, "LastPage", c.type, c.data));
-        EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), c.text)
-            << static_cast<int>(c.type) << " " << c.data;
-    }
-    // A string written over a number replaces it, type included.
-    ASSERT_TRUE(RegWriteString(kKey, "LastPage", "b.htm", HKEY_LOCAL_MACHINE));
-    const auto stored = registry_store::ReadValue(HKEY_LOCAL_MACHINE, kKey, "LastPage");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->type, ValueType::String);
-    EXPECT_EQ(stored->data, std::string("b.htm\0", 6));  // the terminating zero is stored
+    testing_support::ExpectOnlyStringValuesReadAsText(kKey);
 }
 
 TEST_F(RegistryTest, MissingThingsReadAsEmptyWithoutCreatingTheStore) {

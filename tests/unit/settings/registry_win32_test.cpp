@@ -7,6 +7,7 @@
 
 #include "registry.h"
 #include "registry_store.h"
+#include "registry_value_rules.h"
 
 namespace folivra {
 namespace {
@@ -23,8 +24,6 @@ constexpr RegistryHive kUser = RegistryHive::HKEY_CURRENT_USER;
 
 namespace folivra {
 namespace {
-
-using registry_store::ValueType;
 
 bool UnderWine() {
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
@@ -96,31 +95,7 @@ class RegistryWin32Test : public ::testing::Test {
 };
 
 TEST_F(RegistryWin32Test, OnlyStringValuesReadAsText) {
-    struct Case {
-        ValueType type;
-        std::string data;
-        std::string_view text;
-    };
-    const Case cases[] = {
-        {ValueType::String, registry_store::StringData("pages/a.htm"), "pages/a.htm"},
-        {ValueType::ExpandString, registry_store::StringData("%TEMP%\\a"), "%TEMP%\\a"},
-        {ValueType::String, std::string("a\0b\0", 4), "a"},  // up to the first zero byte
-        {ValueType::String, "", ""},
-        {ValueType::String, registry_store::StringData("Caf\xE9"), "Caf\xE9"},
-        {ValueType::Number, registry_store::NumberData(7), ""},
-        {ValueType::Binary, "text", ""},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(registry_store::WriteValue(kMachine, key_, "LastPage", c.type, c.data));
-        EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), c.text)
-            << static_cast<int>(c.type) << " " << c.data;
-    }
-    // A string written over a number replaces it, type included, and its size counts the zero.
-    ASSERT_TRUE(RegWriteString(key_, "LastPage", "b.htm", kMachine));
-    const auto stored = registry_store::ReadValue(kMachine, key_, "LastPage");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->type, ValueType::String);
-    EXPECT_EQ(stored->data, std::string("b.htm\0", 6));
+    testing_support::ExpectOnlyStringValuesReadAsText(key_);
 }
 
 TEST_F(RegistryWin32Test, KeyPathsInAnyCaseAndWithATrailingBackslashAreOneKey) {
