@@ -45,6 +45,13 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void ReplaceFile(const std::filesystem::path& replacement, const std::filesystem::path& target) {
+    std::filesystem::path aside = target;
+    aside += ".old";
+    std::filesystem::rename(target, aside);
+    std::filesystem::rename(replacement, target);
+}
+
 const std::filesystem::path& ScratchBase() {
     static const std::filesystem::path base = std::filesystem::temp_directory_path();
     return base;

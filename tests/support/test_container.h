@@ -39,6 +39,10 @@ RawContainer ContainerOf(const std::vector<StoreFile>& files,
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
+// Gives target's name to replacement while target may still be open: target is first moved
+// aside (to target.old), the replacement every platform allows for an open file.
+void ReplaceFile(const std::filesystem::path& replacement, const std::filesystem::path& target);
+
 // A fresh, empty folder for one test, removed with the object.
 // The system's temporary folder as the program found it at its first call. Tests point the
 // variables it comes from (TMP on Windows) into scratch folders of their own, which are gone

@@ -112,10 +112,7 @@ TEST(ContainerFile, NoticesAReplacedOrRewrittenFile) {
 
     const std::string next =
         folder.Write("next", testing::ContainerOf({{"a.htm", "second!"}}).Bytes());
-    // The open file is moved aside and another takes its name: a replacement that every platform
-    // allows while the old file is still open.
-    std::filesystem::rename(path, path + ".old");
-    std::filesystem::rename(next, path);
+    testing::ReplaceFile(next, path);
     MemoryStream replaced;
     ASSERT_TRUE(ExtractEntry(path, "a.htm", replaced));
     EXPECT_EQ(replaced.Bytes(), "second!");
@@ -144,7 +141,7 @@ TEST(ContainerFile, AnIdentityStandsForTheAgeTheCallerAccepts) {
     EXPECT_EQ(lookup(std::chrono::hours(1)), "old");
     const std::string next =
         folder.Write("next", testing::ContainerOf({{"a.htm", "new!"}}).Bytes());
-    std::filesystem::rename(next, path);
+    testing::ReplaceFile(next, path);
     EXPECT_EQ(lookup(std::chrono::hours(1)), "old");
     EXPECT_EQ(lookup({}), "new!");
     EXPECT_EQ(lookup(std::chrono::hours(1)), "new!");

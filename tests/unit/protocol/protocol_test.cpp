@@ -216,12 +216,17 @@ TEST_F(ProtocolTest, LaterSeeksStartFromTheKeysTheFirstOneKept) {
     const std::int64_t entryStart =
         OpenContainer(publication_.string())->Find("media.bin")->position;
     const auto modified = std::filesystem::last_write_time(publication_);
+    FileIdentity identity;
+    ASSERT_TRUE(IdentityOfPath(publication_.string(), identity));
     {
         std::fstream file(publication_, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(entryStart);
         file << std::string(1000, '!');
     }
     std::filesystem::last_write_time(publication_, modified);
+    FileIdentity now;
+    ASSERT_TRUE(IdentityOfPath(publication_.string(), now));
+    if (!(now == identity)) GTEST_SKIP() << "this system cannot give the file its time back";
     EXPECT_EQ(readFrom(nearEnd), plain.substr(nearEnd));
     EXPECT_NE(readFrom(0).substr(0, 1000), plain.substr(0, 1000));
 }
@@ -248,7 +253,7 @@ TEST_F(ProtocolTest, ServesAReplacedPublicationOnceTheRecheckIntervalHasPassed) 
     testing::WriteBytes(
         next,
         testing::ContainerOf({{"page.htm", "the new edition"}}, "/home/author/Book/").Bytes());
-    std::filesystem::rename(next, publication_);
+    testing::ReplaceFile(next, publication_);
     std::this_thread::sleep_for(kPublicationRecheckInterval * 2);
     EXPECT_EQ(Serve(u"Folivra:page.htm"), "the new edition");
 }
