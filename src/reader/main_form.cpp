@@ -67,7 +67,6 @@ void TForm_Main::ShowException(const std::string& message) {
 
 void TForm_Main::FormCreate() {
     RegisterContentScheme();
-    tempFolder_ = SpecialFolder("TEMP");  // ends with the separator
     const std::string exePath = ProtocolModule().ExePath;
 
     TContainerTrailer trailer;
@@ -102,6 +101,11 @@ void TForm_Main::FormCreate() {
     currentPageNumber_ = start.pageNumber;
     platform_.browser.Navigate(std::string(kContentScheme) + ":" + currentPagePath_);
     flashHandled_ = false;
+}
+
+const std::string& TForm_Main::TempFolder() {
+    if (tempFolder_.empty()) tempFolder_ = SpecialFolder("TEMP");
+    return tempFolder_;
 }
 
 void TForm_Main::FormShow() {

@@ -77,7 +77,9 @@ class TForm_Main : public IBrowserEvents {
     // State kept from construction on.
     const std::string& PublicationId() const { return publicationId_; }
     const std::string& PublicationKey() const { return publicationKey_; }
-    const std::string& TempFolder() const { return tempFolder_; }
+    // The process's temporary folder, ending with the separator. It is made the first time
+    // something is to be written there, so a publication that writes nothing never needs it.
+    const std::string& TempFolder();
     const SettingsDocument& Settings() const { return settings_; }
     const std::vector<std::string>& PageList() const { return pageList_; }
     const std::string& CurrentPagePath() const { return currentPagePath_; }

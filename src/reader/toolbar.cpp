@@ -120,7 +120,7 @@ void TForm_Main::SetupBanner() {
     MemoryStream picture;
     ExtractEntry(ProtocolModule().ExePath, selected, picture);
     const std::string name = FieldAt(selected, '/', FieldCount(selected, '/'));
-    const std::string path = WriteFileInFolder(tempFolder_, name, picture.Bytes());
+    const std::string path = WriteFileInFolder(TempFolder(), name, picture.Bytes());
     platform_.toolbar.LoadBannerPicture(path);
 }
 

@@ -84,7 +84,7 @@ void TForm_Main::ApplySkin() {
     const std::string name = SkinFileName(theme);
     MemoryStream skin;
     ExtractEntry(ProtocolModule().ExePath, name, skin);
-    const std::string path = WriteFileInFolder(tempFolder_, name, skin.Bytes());
+    const std::string path = WriteFileInFolder(TempFolder(), name, skin.Bytes());
     const RemoveOnExit removal(path);
     platform_.frame.SetThemeIndex(-1);
     platform_.frame.SetThemeFile(path);

@@ -18,4 +18,10 @@ std::string UseTempFolderIn(const std::filesystem::path& dir) {
     return (dir / "folivra").string() + "/";
 }
 
+// Not even root can make a folder in /proc.
+UnusableTempFolder::UnusableTempFolder(const std::filesystem::path&) {
+    Set("XDG_RUNTIME_DIR", std::nullopt);
+    Set("TMPDIR", "/proc");
+}
+
 }  // namespace folivra::testing

@@ -1,5 +1,7 @@
 #include <stdlib.h>
 
+#include <fstream>
+
 #include "environment.h"
 
 namespace folivra::testing {
@@ -19,6 +21,14 @@ std::string UseTempFolderIn(const std::filesystem::path& dir) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return folder;
+}
+
+// A folder cannot be made beneath a file.
+UnusableTempFolder::UnusableTempFolder(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / "plain file";
+    std::ofstream(file) << "x";
+    Set("TMP", (file / "temp").string());
+    Set("TEMP", (file / "temp").string());
 }
 
 }  // namespace folivra::testing

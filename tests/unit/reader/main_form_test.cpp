@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content_scheme.h"
+#include "environment.h"
 #include "page_list.h"
 #include "reader_fixture.h"
 #include "registry.h"
@@ -102,6 +103,32 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
     EXPECT_FALSE(form.FlashHandled());
     EXPECT_EQ(StoredValue("Title"), "Course");
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{}) << "the skin file must be gone";
+}
+
+// A publication without a skin writes nothing at start-up, so it opens even where no temporary
+// folder can be made; a skin needs the folder, and the error says why.
+TEST_F(MainFormTest, TheTemporaryFolderIsMadeOnlyWhenSomethingIsWritten) {
+    for (const bool skin : {false, true}) {
+        SCOPED_TRACE(skin ? "with a skin" : "without a skin");
+        Publish((skin ? "INTERFACESKIN=true\r\nINTERFACETHEME=blue.skn\r\n" : "") + kTitled,
+                {{"blue.skn", "skin bytes"}});
+        const UnusableTempFolder unusable(Dir());
+        fake_.log.clear();
+        TForm_Main form(fake_.Platform());
+        form.Create();
+
+        const auto errors = std::count_if(fake_.log.begin(), fake_.log.end(), [](const auto& call) {
+            return call.rfind("MessageBox", 0) == 0;
+        });
+        const bool navigated = std::find(fake_.log.begin(), fake_.log.end(),
+                                         "Navigate Folivra:index.htm") != fake_.log.end();
+        EXPECT_EQ(errors, skin ? 1 : 0);
+        EXPECT_NE(navigated, skin);
+        if (skin) {
+            EXPECT_NE(fake_.log.back().find("The temporary folder "), std::string::npos)
+                << fake_.log.back();
+        }
+    }
 }
 
 struct FailureCase {
