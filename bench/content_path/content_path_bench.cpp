@@ -33,6 +33,7 @@
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "url_mapping.h"
+#include "wave_file.h"
 #include "writer.h"
 
 using namespace folivra;
@@ -42,30 +43,6 @@ namespace {
 
 constexpr std::uint32_t kMediaBytes = 200u << 20;
 constexpr int kSampleRate = 22050;
-
-std::string WaveHeader(std::uint32_t dataBytes) {
-    std::string h;
-    const auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) h += static_cast<char>(v >> (8 * i));
-    };
-    const auto put16 = [&](std::uint16_t v) {
-        h += static_cast<char>(v);
-        h += static_cast<char>(v >> 8);
-    };
-    h += "RIFF";
-    put32(36 + dataBytes);
-    h += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(kSampleRate);
-    put32(kSampleRate * 2);
-    put16(2);
-    put16(16);
-    h += "data";
-    put32(dataBytes);
-    return h;
-}
 
 std::string Png(int i) {
     QImage image(64, 64, QImage::Format_RGB32);
@@ -119,7 +96,7 @@ int Prepare(const fs::path& folder) {
     {
         fs::create_directories(site / "media");
         std::ofstream wav(site / "media/tone.wav", std::ios::binary);
-        wav << WaveHeader(kMediaBytes);
+        wav << testing::WaveHeader(kSampleRate, 16, kMediaBytes);
         std::string block(1 << 20, '\0');
         for (std::size_t i = 0; i < block.size(); i += 2) block[i + 1] = (i / 100) % 2 ? 4 : -4;
         for (std::uint32_t done = 0; done < kMediaBytes; done += block.size()) wav << block;

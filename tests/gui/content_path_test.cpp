@@ -12,6 +12,7 @@
 #include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
+#include "wave_file.h"
 
 using namespace folivra;
 
@@ -22,26 +23,11 @@ constexpr std::uint32_t kSampleRate = 22050;  // 16-bit mono: 44,100 bytes a sec
 
 // A WAV file of 16-bit mono samples (a quiet square wave) of about the given size.
 std::string WaveFile(std::uint32_t dataBytes) {
-    std::string wav;
-    const auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i));
-    };
+    std::string wav = testing::WaveHeader(kSampleRate, 16, dataBytes);
     const auto put16 = [&](std::uint16_t v) {
         wav += static_cast<char>(v);
         wav += static_cast<char>(v >> 8);
     };
-    wav += "RIFF";
-    put32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(kSampleRate);
-    put32(kSampleRate * 2);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataBytes);
     wav.reserve(wav.size() + dataBytes);
     for (std::uint32_t i = 0; i < dataBytes / 2; ++i) put16((i / 50) % 2 ? 0x0400 : 0xFC00);
     return wav;

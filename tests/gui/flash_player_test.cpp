@@ -12,6 +12,7 @@
 #include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
+#include "wave_file.h"
 
 using namespace folivra;
 
@@ -30,21 +31,9 @@ fetch(%1).then(async (response) => {
 // A page that tries to make sound as it loads, with no click: Web Audio, as the player uses it,
 // and an audio element. Its title gives the audio context's state and what play() did.
 std::string SoundPage() {
-    QByteArray wav;  // a tenth of a second of 8-bit mono silence at 8000 Hz
-    const auto append32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i) wav.append(char(v >> (8 * i)));
-    };
+    // A tenth of a second of 8-bit mono silence at 8000 Hz.
     const int samples = 800;
-    wav.append("RIFF");
-    append32(36 + samples);
-    wav.append("WAVEfmt ");
-    append32(16);
-    append32(1 | 1 << 16);  // PCM, one channel
-    append32(8000);
-    append32(8000);
-    append32(1 | 8 << 16);  // one byte a frame, 8 bits a sample
-    wav.append("data");
-    append32(samples);
+    QByteArray wav = QByteArray::fromStdString(testing::WaveHeader(8000, 8, samples));
     wav.append(samples, char(128));
     return "<title>?</title><script>\n"
            "const context = new AudioContext();\n"
