@@ -6,7 +6,7 @@
 
 #include "navigation_events.h"
 #include "page_printer.h"
-#include "protection.h"
+#include "protection_filters.h"
 #include "qt_text.h"
 #include "url_mapping.h"
 #include "zoom_levels.h"

@@ -7,11 +7,11 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "main_form.h"
+#include "reader_controller.h"
 
 namespace folivra {
 
-CloseRouting::CloseRouting(QWidget& window, TForm_Main& form) : window_(window), form_(form) {
+CloseRouting::CloseRouting(QWidget& window, ReaderController& form) : window_(window), form_(form) {
     window_.installEventFilter(this);
     // Window managers usually take Alt+F4 themselves; without one it still closes the window.
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &window_);

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace folivra {
 
-class TForm_Main;
+class ReaderController;
 
 // Routes every way of closing the reader window through the window's close request: its close
 // event (the frame's close button, the system menu, Alt+F4, the window manager's close, the
@@ -17,7 +17,7 @@ class TForm_Main;
 class CloseRouting : public QObject {
     Q_OBJECT
   public:
-    CloseRouting(QWidget& window, TForm_Main& form);
+    CloseRouting(QWidget& window, ReaderController& form);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,7 +26,7 @@ class CloseRouting : public QObject {
     void CommitData(QSessionManager& manager);
 
     QWidget& window_;
-    TForm_Main& form_;
+    ReaderController& form_;
 };
 
 }  // namespace folivra

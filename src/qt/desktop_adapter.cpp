@@ -10,24 +10,17 @@
 namespace folivra {
 namespace {
 
-QMessageBox::Icon IconFor(std::uint32_t flags) {
-    switch (flags & 0xF0) {
-        case MB_ICONERROR:
-            return QMessageBox::Critical;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
-    }
+QMessageBox::Icon IconFor(MessageIcon icon) {
+    return icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
 }
 
 }  // namespace
 
-void DesktopAdapter::MessageBox(const std::string& text, const std::string& caption,
-                                std::uint32_t flags) {
+void DesktopAdapter::ShowMessage(const std::string& text, const std::string& caption,
+                                 MessageIcon icon) {
     QString body = FromAnsi(text);
     body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(IconFor(flags), FromAnsi(caption), body, QMessageBox::Ok, &owner_);
+    QMessageBox box(IconFor(icon), FromAnsi(caption), body, QMessageBox::Ok, &owner_);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

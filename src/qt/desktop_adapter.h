@@ -6,7 +6,7 @@
 
 #include "escape_key.h"
 #include "platform.h"
-#include "protection.h"
+#include "protection_filters.h"
 
 class QWidget;
 
@@ -21,8 +21,8 @@ class DesktopAdapter : public IDesktop {
     // Who answers the hot-key message once Esc is registered: the reader window.
     void SetHotKeyHandler(std::function<void()> handler) { hotKey_ = std::move(handler); }
 
-    void MessageBox(const std::string& text, const std::string& caption,
-                    std::uint32_t flags) override;
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
     // Kept here rather than as the application's display name, which the window system would
     // append to every window title.
     void SetApplicationTitle(const std::string& title) override { title_ = title; }

@@ -37,7 +37,7 @@ ExitPasswordPrompt::ExitPasswordPrompt(QWidget& owner) : SkinFrame(&owner) {
     // The frame draws the theme itself only when it holds the sheet; the owner's rules reach
     // the prompt's parts either way.
     setStyleSheet(owner.window()->styleSheet());
-    SetBorderIcons(kbiClose);
+    SetBorderIcons(kCloseButton);
     SetSizeable(false);
     SetCaption("Exit password");
     SetClient(*BuildClient());

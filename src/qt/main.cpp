@@ -13,10 +13,10 @@
 #include "escape_key.h"
 #include "find_bar.h"
 #include "flash_player.h"
-#include "form_main.h"
 #include "local_files.h"
-#include "main_form.h"
 #include "navigation_events.h"
+#include "reader_controller.h"
+#include "reader_window.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -45,7 +45,7 @@ int RunReader(QApplication& app) {
     ProtocolModule().SchemeHost = &schemeHost;
 
     SkinFrame frame;
-    auto* form = new FormMain(profile, &frame);
+    auto* form = new ReaderWindow(profile, &frame);
     frame.SetClient(*form);
     frame.SetCaption("Folivra 3.0");
     frame.SetThemeIndex(0);
@@ -57,16 +57,16 @@ int RunReader(QApplication& app) {
     desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
     TestReport report(form->Browser());
 
-    TForm_Main* handlers = nullptr;
+    ReaderController* handlers = nullptr;
     ToolbarAdapter toolbar(
         *form, [&handlers](int button) { handlers->OnButtonClick(button); },
         [&handlers] { handlers->OnBannerClick(); });
-    TForm_Main mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar});
+    ReaderController mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar});
     handlers = &mainForm;
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });
-    desktop.SetHotKeyHandler([&mainForm] { mainForm.WMHotKey(); });
+    desktop.SetHotKeyHandler([&mainForm] { mainForm.EscapeKeyPressed(); });
     CloseRouting closing(frame, mainForm);
     mainForm.Create();
     // Esc in an error box or in the start message may close the window before it is on the

@@ -16,10 +16,6 @@ bool SameDocument(const QUrl& a, const QUrl& b) {
 
 }  // namespace
 
-bool ReaderPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    return filter_ ? filter_(url, type, isMainFrame) : true;
-}
-
 NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events, CommitHook onCommit)
     : page_(page), events_(events), onCommit_(std::move(onCommit)) {
     page_.SetNavigationFilter([this](const QUrl& url, QWebEnginePage::NavigationType type,
@@ -39,8 +35,8 @@ bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType t
         return true;
     }
     bool cancel = false;
-    events_.BrowserBeforeNavigate2(isMainFrame ? BrowserDispatch::Browser : BrowserDispatch::Frame,
-                                   CoreUrl(url), cancel);
+    events_.BeforeNavigate(isMainFrame ? NavigationLevel::TopLevel : NavigationLevel::Frame,
+                           CoreUrl(url), cancel);
     if (cancel) return false;
     if (isMainFrame) {
         expected_ = url;
@@ -57,7 +53,7 @@ void NavigationEvents::UrlChanged(const QUrl& url) {
 void NavigationEvents::Commit(const QUrl& url) {
     committed_ = true;
     if (onCommit_) onCommit_();
-    events_.BrowserNavigateComplete2(BrowserDispatch::Browser, CoreUrl(url));
+    events_.NavigateComplete(NavigationLevel::TopLevel, CoreUrl(url));
 }
 
 void NavigationEvents::LoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -67,7 +63,7 @@ void NavigationEvents::LoadingChanged(const QWebEngineLoadingInfo& info) {
     expected_.clear();
     if (!committed_) Commit(url);
     committed_ = false;
-    events_.BrowserDocumentComplete(BrowserDispatch::Browser, CoreUrl(page_.url()));
+    events_.DocumentComplete(NavigationLevel::TopLevel, CoreUrl(page_.url()));
 }
 
 }  // namespace folivra

@@ -140,9 +140,9 @@ void SkinFrame::UpdateLayout() {
     const int border = framed && !maximized_ ? borderWidth_ : 0;
     layout_->setContentsMargins(border, border, border, border);
     titleBar_->setVisible(framed);
-    titleBar_->SetButtons((icons_ & kbiMinimize) != 0, (icons_ & kbiMaximize) != 0,
-                          (icons_ & kbiClose) != 0);
-    titleBar_->SetSystemMenu((icons_ & kbiSystemMenu) != 0);
+    titleBar_->SetButtons((icons_ & kMinimizeButton) != 0, (icons_ & kMaximizeButton) != 0,
+                          (icons_ & kCloseButton) != 0);
+    titleBar_->SetSystemMenu((icons_ & kSystemMenu) != 0);
 }
 
 void SkinFrame::ShowSystemMenu(QPoint globalPos) {
@@ -157,8 +157,8 @@ void SkinFrame::ShowSystemMenu(QPoint globalPos) {
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     restore->setEnabled(maximized_);
     move->setEnabled(!maximized_);
-    minimize->setEnabled((icons_ & kbiMinimize) != 0);
-    maximize->setEnabled((icons_ & kbiMaximize) != 0 && !maximized_);
+    minimize->setEnabled((icons_ & kMinimizeButton) != 0);
+    maximize->setEnabled((icons_ & kMaximizeButton) != 0 && !maximized_);
     // Close stays in the system menu even without a close button: it is the window's last way out.
     QAction* chosen = menu.exec(globalPos);
     if (chosen == restore || chosen == maximize) {

@@ -64,7 +64,7 @@ class SkinFrame : public QWidget, public ISkinFrame, public IMainWindow {
     QVBoxLayout* layout_;
     FrameBorderStyle borderStyle_ = FrameBorderStyle::Dialog;
     bool sizeable_ = true;
-    unsigned icons_ = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
+    unsigned icons_ = kCloseButton | kSystemMenu | kMinimizeButton | kMaximizeButton;
     int borderWidth_ = 4;
     bool maximized_ = false;
     bool busy_ = false;

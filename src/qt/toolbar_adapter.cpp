@@ -11,9 +11,9 @@
 
 #include "banner_picture.h"
 #include "error.h"
-#include "form_main.h"
 #include "messages.h"
 #include "qt_text.h"
+#include "reader_window.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 
@@ -57,22 +57,22 @@ QPixmap ReadPicture(const QString& path, const std::string& extension) {
 
 }  // namespace
 
-ToolbarAdapter::ToolbarAdapter(FormMain& form, std::function<void(int)> onButtonClick,
+ToolbarAdapter::ToolbarAdapter(ReaderWindow& form, std::function<void(int)> onButtonClick,
                                std::function<void()> onBannerClick)
-    : form_(form), onBannerClick_(std::move(onBannerClick)) {
+    : window_(form), onBannerClick_(std::move(onBannerClick)) {
     InitToolbarIcons();
-    for (int n = 1; n <= FormMain::kButtonCount; ++n) {
-        QToolButton& button = form_.Boton(n);
+    for (int n = 1; n <= ReaderWindow::kButtonCount; ++n) {
+        QToolButton& button = window_.Button(n);
         button.setIconSize({kIconSize, kIconSize});
         connect(&button, &QToolButton::clicked, this, [onButtonClick, n] { onButtonClick(n); });
     }
-    QLabel& picture = form_.BannerPicture();
+    QLabel& picture = window_.BannerPicture();
     picture.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     picture.installEventFilter(this);
 }
 
 bool ToolbarAdapter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_.BannerPicture() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == &window_.BannerPicture() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         onBannerClick_();
         return true;
@@ -81,28 +81,28 @@ bool ToolbarAdapter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ToolbarAdapter::SetToolbarVisible(bool visible) {
-    form_.PanelToolbar().setVisible(visible);
+    window_.PanelToolbar().setVisible(visible);
 }
 
 void ToolbarAdapter::SetToolbarColor(std::int32_t color) {
-    Fill(form_.PanelToolbar(), QPalette::Window, color);
+    Fill(window_.PanelToolbar(), QPalette::Window, color);
 }
 
 void ToolbarAdapter::SetToolbarDock(ToolbarDock dock) {
-    form_.DockToolbar(dock);
+    window_.DockToolbar(dock);
 }
 
 void ToolbarAdapter::SetToolbarSize(int width, int height) {
-    form_.SetToolbarSize(width, height);
+    window_.SetToolbarSize(width, height);
 }
 
 void ToolbarAdapter::SetButtonVisible(int n, bool visible) {
-    form_.Boton(n).setVisible(visible);
+    window_.Button(n).setVisible(visible);
 }
 
 // The icons are the 89 pictures of the toolbar format, in its order; any other index shows none.
 void ToolbarAdapter::SetButtonIcon(int n, std::int32_t index) {
-    QToolButton& button = form_.Boton(n);
+    QToolButton& button = window_.Button(n);
     if (index < 0 || index >= kIconCount) {
         button.setIcon({});
         return;
@@ -111,11 +111,11 @@ void ToolbarAdapter::SetButtonIcon(int n, std::int32_t index) {
 }
 
 void ToolbarAdapter::SetButtonCaption(int n, const std::string& caption) {
-    form_.Boton(n).setText(FromAnsi(caption));
+    window_.Button(n).setText(FromAnsi(caption));
 }
 
 void ToolbarAdapter::SetButtonHint(int n, const std::string& hint) {
-    form_.Boton(n).setToolTip(FromAnsi(hint));
+    window_.Button(n).setToolTip(FromAnsi(hint));
 }
 
 void ToolbarAdapter::SetButtonTag(int n, std::int32_t tag) {
@@ -127,27 +127,27 @@ std::int32_t ToolbarAdapter::ButtonTag(int n) const {
 }
 
 void ToolbarAdapter::SetButtonBounds(int n, int left, int top, int width, int height) {
-    form_.Boton(n).setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    window_.Button(n).setGeometry(left, top, std::max(width, 0), std::max(height, 0));
 }
 
 void ToolbarAdapter::SetButtonTextColor(int n, std::int32_t color) {
-    Fill(form_.Boton(n), QPalette::ButtonText, color);
+    Fill(window_.Button(n), QPalette::ButtonText, color);
 }
 
 void ToolbarAdapter::RepaintButton(int n) {
-    form_.Boton(n).update();
+    window_.Button(n).update();
 }
 
 void ToolbarAdapter::SetBannerVisible(bool visible) {
-    form_.Banner().setVisible(visible);
+    window_.Banner().setVisible(visible);
 }
 
 void ToolbarAdapter::SetBannerColor(std::int32_t color) {
-    Fill(form_.Banner(), QPalette::Window, color);
+    Fill(window_.Banner(), QPalette::Window, color);
 }
 
 void ToolbarAdapter::SetBannerHint(const std::string& hint) {
-    form_.BannerPicture().setToolTip(FromAnsi(hint));
+    window_.BannerPicture().setToolTip(FromAnsi(hint));
 }
 
 // Centred on the strip's colour, cut at the edges when larger, never scaled.
@@ -158,18 +158,18 @@ void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
         case BannerPicture::Unknown:
             throw Error(messages::UnknownPictureExtension(extension));
         case BannerPicture::Metafile:  // Qt draws no metafiles: the strip shows without one
-            form_.BannerPicture().clear();
+            window_.BannerPicture().clear();
             return;
         case BannerPicture::Shown:
-            form_.BannerPicture().setPixmap(ReadPicture(file, extension));
+            window_.BannerPicture().setPixmap(ReadPicture(file, extension));
             return;
     }
 }
 
 int ToolbarAdapter::OfferingButton(std::int32_t code) const {
-    if (form_.PanelToolbar().isHidden()) return 0;
-    for (int n = 1; n <= FormMain::kButtonCount; ++n) {
-        if (!form_.Boton(n).isHidden() && ButtonTag(n) == code) return n;
+    if (window_.PanelToolbar().isHidden()) return 0;
+    for (int n = 1; n <= ReaderWindow::kButtonCount; ++n) {
+        if (!window_.Button(n).isHidden() && ButtonTag(n) == code) return n;
     }
     return 0;
 }

@@ -9,14 +9,14 @@
 
 namespace folivra {
 
-class FormMain;
+class ReaderWindow;
 
 // The toolbar, its twelve buttons and the banner of the reader window, as the window's behaviour
 // sets them up. Clicks are passed on by button number; the tags are kept here.
 class ToolbarAdapter : public QObject, public IToolbar {
     Q_OBJECT
   public:
-    ToolbarAdapter(FormMain& form, std::function<void(int button)> onButtonClick,
+    ToolbarAdapter(ReaderWindow& form, std::function<void(int button)> onButtonClick,
                    std::function<void()> onBannerClick);
 
     void SetToolbarVisible(bool visible) override;
@@ -46,7 +46,7 @@ class ToolbarAdapter : public QObject, public IToolbar {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    FormMain& form_;
+    ReaderWindow& window_;
     std::function<void()> onBannerClick_;
     std::array<std::int32_t, 12> tags_{};
 };

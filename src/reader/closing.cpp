@@ -2,14 +2,14 @@
 #include <exception>
 
 #include "content_scheme.h"
-#include "main_form.h"
 #include "message_text.h"
+#include "reader_controller.h"
 #include "registry.h"
 #include "text_helpers.h"
 
 namespace folivra {
 
-bool TForm_Main::CloseRequest() {
+bool ReaderController::CloseRequest() {
     switch (closeState_) {
         case CloseState::Closed:
             return true;
@@ -22,9 +22,9 @@ bool TForm_Main::CloseRequest() {
     closeState_ = CloseState::Querying;
     bool allowed = false;
     try {
-        allowed = FormCloseQuery();
+        allowed = QueryClose();
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
     if (!allowed) {
         closeState_ = CloseState::Open;
@@ -33,37 +33,37 @@ bool TForm_Main::CloseRequest() {
     // The close handler cannot refuse the close: whatever fails in it, the window closes.
     closeState_ = CloseState::Closing;
     try {
-        FormClose();
+        FinishClose();
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
     closeState_ = CloseState::Closed;
     return true;
 }
 
-bool TForm_Main::SessionEndQuery() {
+bool ReaderController::SessionEndQuery() {
     if (!CloseRequest()) return false;
     platform_.window.Close();
     return true;
 }
 
-void TForm_Main::WMHotKey() {
+void ReaderController::EscapeKeyPressed() {
     if (!Closed()) platform_.window.Close();
 }
 
 // Compares after lowering the ASCII letters only, nothing trimmed. A typed character that the
 // code page cannot hold matches nothing, not even through the "?" a lossy conversion would write.
-bool TForm_Main::FormCloseQuery() {
+bool ReaderController::QueryClose() {
     if (!IsTrue(Setting("ONCLOSEPASSWORDSHOW"))) return true;
     const std::optional<std::string> typed = platform_.desktop.AskExitPassword();
     return typed.has_value() && LowerAscii(*typed) == LowerAscii(Setting("ONCLOSEPASSWORD"));
 }
 
 // A Flash page on screen through its prepared copy is remembered by its own page path.
-void TForm_Main::FormClose() {
+void ReaderController::FinishClose() {
     if (IsTrue(Setting("ONCLOSEMESSAGESHOW"))) {
-        platform_.desktop.MessageBox(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
-                                     MB_OK | MB_ICONINFORMATION);
+        platform_.desktop.ShowMessage(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
+                                      MessageIcon::Information);
     }
     const std::string& lastPage =
         temporaryPagePath_.empty() ? currentPagePath_ : temporaryPagePath_;
@@ -73,7 +73,7 @@ void TForm_Main::FormClose() {
     UnregisterContentScheme();
 }
 
-void TForm_Main::RegisterEscHotKey() {
+void ReaderController::RegisterEscHotKey() {
     platform_.desktop.RegisterEscHotKey();
 }
 

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "flash_page.h"
-#include "main_form.h"
 #include "page_list.h"
+#include "reader_controller.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 
@@ -22,21 +22,21 @@ std::string DiagnosticsSegment(std::int32_t number, const std::string& path,
 
 }  // namespace
 
-bool TForm_Main::DiagnosticsMode() const {
+bool ReaderController::DiagnosticsMode() const {
     return platform_.desktop.CommandLineArgument(1) == kDiagnosticsSwitch;
 }
 
 // Only a navigation to a page at the top level of the publication can be cancelled: one whose
 // page path equals the file name of the document on screen, wherever that document lies.
-void TForm_Main::BrowserBeforeNavigate2(BrowserDispatch /*dispatch*/, const std::string& url,
-                                        bool& cancel) {
+void ReaderController::BeforeNavigate(NavigationLevel /*level*/, const std::string& url,
+                                      bool& cancel) {
     if (Closed()) return;  // the settings are gone
     try {
         const std::string target = PagePath(url, settings_);
         const std::string onScreen = PagePath(platform_.browser.LocationURL(), settings_);
         if (target == FileNamePart(onScreen)) cancel = true;
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
@@ -44,7 +44,7 @@ void TForm_Main::BrowserBeforeNavigate2(BrowserDispatch /*dispatch*/, const std:
 // check. A prepared copy of a Flash page (a page under the temporary folder) is never prepared
 // again, even when the engine completes the page that embeds the movie before the copy arrives:
 // its check is skipped and the temporary page path keeps the page that embeds the movie.
-void TForm_Main::BrowserNavigateComplete2(BrowserDispatch /*dispatch*/, const std::string& url) {
+void ReaderController::NavigateComplete(NavigationLevel /*level*/, const std::string& url) {
     if (Closed()) return;
     try {
         if (!flashHandled_ && !IsUnderTempFolder(platform_.browser.LocationURL())) {
@@ -53,12 +53,12 @@ void TForm_Main::BrowserNavigateComplete2(BrowserDispatch /*dispatch*/, const st
         }
         flashHandled_ = true;
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
-void TForm_Main::BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) {
-    if (dispatch != BrowserDispatch::Browser || Closed()) return;
+void ReaderController::DocumentComplete(NavigationLevel level, const std::string& url) {
+    if (level != NavigationLevel::TopLevel || Closed()) return;
     try {
         currentPagePath_ = FieldAt(url, ':', 2);
         for (const std::string& line : pageList_) {
@@ -68,7 +68,7 @@ void TForm_Main::BrowserDocumentComplete(BrowserDispatch dispatch, const std::st
             }
         }
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
     flashHandled_ = false;
     if (DiagnosticsMode()) {

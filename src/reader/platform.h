@@ -10,10 +10,8 @@
 // text is 8-bit in the publication's code page; the platform converts at its side.
 namespace folivra {
 
-// Message box flags, as the reader passes them.
-inline constexpr std::uint32_t MB_OK = 0x00;
-inline constexpr std::uint32_t MB_ICONERROR = 0x10;
-inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
+// The icon of a message box; every message box of the reader has one OK button.
+enum class MessageIcon { Information, Error };
 
 struct BrowserZoomRange {
     std::int32_t lowest = 0;
@@ -88,11 +86,11 @@ class IToolbar {
 
 // The skinned frame and its theme link.
 enum class FrameBorderStyle { None, Dialog };
-enum FrameBorderIcon : unsigned {
-    kbiClose = 1u << 0,
-    kbiSystemMenu = 1u << 1,
-    kbiMinimize = 1u << 2,
-    kbiMaximize = 1u << 3,
+enum FrameButton : unsigned {
+    kCloseButton = 1u << 0,
+    kSystemMenu = 1u << 1,
+    kMinimizeButton = 1u << 2,
+    kMaximizeButton = 1u << 3,
 };
 
 class ISkinFrame {
@@ -100,7 +98,7 @@ class ISkinFrame {
     virtual ~ISkinFrame() = default;
     virtual void SetBorderStyle(FrameBorderStyle style) = 0;
     virtual void SetSizeable(bool sizeable) = 0;
-    virtual void SetBorderIcons(unsigned icons) = 0;  // a set of FrameBorderIcon
+    virtual void SetBorderIcons(unsigned icons) = 0;  // a set of FrameButton
     virtual void SetStayOnTop(bool stayOnTop) = 0;
     // Saves the bounds and maximises; restores them when already maximised.
     virtual void Maximize() = 0;
@@ -116,8 +114,8 @@ class IDesktop {
   public:
     virtual ~IDesktop() = default;
     // A modal message box owned by the main window.
-    virtual void MessageBox(const std::string& text, const std::string& caption,
-                            std::uint32_t flags) = 0;
+    virtual void ShowMessage(const std::string& text, const std::string& caption,
+                             MessageIcon icon) = 0;
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual std::string ApplicationTitle() const = 0;
     // The whole application goes to the task bar.
@@ -135,9 +133,9 @@ class IDesktop {
     virtual void InstallRightButtonFilter() = 0;
 };
 
-// Which browser object raised a navigation event: the browser control itself (its top-level
+// Where a navigation event comes from: the page itself (its top-level
 // document) or one of the frames inside the document.
-enum class BrowserDispatch { Browser, Frame };
+enum class NavigationLevel { TopLevel, Frame };
 
 // The browser's navigation events as the reader window receives them; URLs as pages write them
 // ("Folivra:pages/a.htm"). Before-navigate comes for the top level and every frame and may cancel;
@@ -146,10 +144,9 @@ enum class BrowserDispatch { Browser, Frame };
 class IBrowserEvents {
   public:
     virtual ~IBrowserEvents() = default;
-    virtual void BrowserBeforeNavigate2(BrowserDispatch dispatch, const std::string& url,
-                                        bool& cancel) = 0;
-    virtual void BrowserNavigateComplete2(BrowserDispatch dispatch, const std::string& url) = 0;
-    virtual void BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) = 0;
+    virtual void BeforeNavigate(NavigationLevel level, const std::string& url, bool& cancel) = 0;
+    virtual void NavigateComplete(NavigationLevel level, const std::string& url) = 0;
+    virtual void DocumentComplete(NavigationLevel level, const std::string& url) = 0;
 };
 
 // Everything the reader window reaches, handed to it at construction.

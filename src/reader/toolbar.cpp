@@ -4,8 +4,8 @@
 
 #include "content_scheme.h"
 #include "extract.h"
-#include "main_form.h"
 #include "memory_stream.h"
+#include "reader_controller.h"
 #include "startup_values.h"
 #include "temporary_file.h"
 #include "text_helpers.h"
@@ -49,20 +49,20 @@ class BusyWindow {
 
 }  // namespace
 
-void TForm_Main::OnBannerClick() {
+void ReaderController::OnBannerClick() {
     if (Closed()) return;  // the settings are gone
     try {
-        iBannerClick();
+        FollowBannerLink();
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
-void TForm_Main::iBannerClick() {
+void ReaderController::FollowBannerLink() {
     platform_.browser.Navigate(Setting("BANNERSLINK"));
 }
 
-void TForm_Main::SetupToolbarAndBanners() {
+void ReaderController::SetupToolbarAndBanners() {
     const BusyWindow busy(platform_.window);
     IToolbar& toolbar = platform_.toolbar;
     const std::string switches = Setting("TOOLBARVISIBLE");
@@ -84,7 +84,7 @@ void TForm_Main::SetupToolbarAndBanners() {
 
 // The conversions are those of StartUpValues, in its order. Positions depend on n alone, so a
 // hidden button keeps its empty slot in the row or column.
-void TForm_Main::SetupButton(int n, bool iconsShown, bool captionsShown, ToolbarDock dock) {
+void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, ToolbarDock dock) {
     IToolbar& toolbar = platform_.toolbar;
     toolbar.SetButtonVisible(n, IsTrue(ButtonField(settings_, n, 1)));
     toolbar.SetButtonIcon(n, iconsShown ? StrToInt(ButtonField(settings_, n, 2)) : -1);
@@ -115,7 +115,7 @@ void TForm_Main::SetupButton(int n, bool iconsShown, bool captionsShown, Toolbar
 // The picture goes through a file in the temporary folder, named after the last "/"-separated
 // part of the store path, and stays there. A name that would leave the folder is refused like a
 // file that cannot be created.
-void TForm_Main::SetupBanner() {
+void ReaderController::SetupBanner() {
     const std::string selected = Setting("BANNERSSELECTED");
     MemoryStream picture;
     ExtractEntry(ProtocolModule().ExePath, selected, picture);

@@ -4,9 +4,9 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "main_form.h"
 #include "messages.h"
 #include "page_list.h"
+#include "reader_controller.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 
@@ -35,20 +35,20 @@ constexpr const char* kLineEnd = "\r\n";
 
 }  // namespace
 
-void TForm_Main::OnButtonClick(int button) {
+void ReaderController::OnButtonClick(int button) {
     if (Closed()) return;  // the settings are gone
     try {
-        Boton1Click(button);
+        RunButtonCommand(button);
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
-void TForm_Main::Boton1Click(int button) {
+void ReaderController::RunButtonCommand(int button) {
     RunCommand(platform_.toolbar.ButtonTag(button));
 }
 
-void TForm_Main::RunCommand(std::int32_t code) {
+void ReaderController::RunCommand(std::int32_t code) {
     switch (code) {
         case kPreviousPage:
             return GoToNeighbourPage(-1);
@@ -59,13 +59,13 @@ void TForm_Main::RunCommand(std::int32_t code) {
         case kCurrentPage:
             return GoToCurrentPage();
         case kPrint:
-            return RunDocumentCommand(&TForm_Main::PrintAtOnce);
+            return RunDocumentCommand(&ReaderController::PrintAtOnce);
         case kTextSize:
-            return RunDocumentCommand(&TForm_Main::StepTextSize);
+            return RunDocumentCommand(&ReaderController::StepTextSize);
         case kStop:
             return platform_.browser.Stop();
         case kFind:
-            return RunDocumentCommand(&TForm_Main::ShowFind);
+            return RunDocumentCommand(&ReaderController::ShowFind);
         case kInformation:
             return ShowInformation();
         case kMinimize:
@@ -73,7 +73,7 @@ void TForm_Main::RunCommand(std::int32_t code) {
         case kClose:
             return platform_.window.Close();
         case kPrintWithDialog:
-            return RunDocumentCommand(&TForm_Main::PrintWithDialog);
+            return RunDocumentCommand(&ReaderController::PrintWithDialog);
         case kBack:
             if (!platform_.browser.GoBack()) throw Error(std::string(messages::kUnspecifiedError));
             return;
@@ -90,7 +90,7 @@ void TForm_Main::RunCommand(std::int32_t code) {
 // Previous (step -1) and next (+1): the first page list line numbered one step away from the
 // current page, if any. The numbers are expected to run from 0 to the number of lines minus 1,
 // so nothing moves below 0 or beyond that last number.
-void TForm_Main::GoToNeighbourPage(std::int32_t step) {
+void ReaderController::GoToNeighbourPage(std::int32_t step) {
     const std::int64_t current = currentPageNumber_;
     const std::int64_t boundary = step < 0 ? 0 : static_cast<std::int64_t>(pageList_.size()) - 1;
     if (current == boundary) return;
@@ -107,7 +107,7 @@ void TForm_Main::GoToNeighbourPage(std::int32_t step) {
 }
 
 // The document-complete event later replaces the path as written with the loaded URL's path.
-void TForm_Main::GoToStartPage() {
+void ReaderController::GoToStartPage() {
     currentPageNumber_ = 0;
     flashHandled_ = false;
     NavigateToPage(PagePath(Setting("STARTPAGE"), settings_));
@@ -115,18 +115,18 @@ void TForm_Main::GoToStartPage() {
 }
 
 // The before-navigate rule cancels this when the page is a top-level one already on screen.
-void TForm_Main::GoToCurrentPage() {
+void ReaderController::GoToCurrentPage() {
     flashHandled_ = false;
     NavigateToPage(currentPagePath_);
 }
 
-void TForm_Main::NavigateToPage(const std::string& pagePath) {
+void ReaderController::NavigateToPage(const std::string& pagePath) {
     platform_.browser.Navigate(std::string(kContentScheme) + ":" + pagePath);
 }
 
 // Print, text size and find act on the document on screen and never report a failure: without
 // a document, or when the browser refuses, nothing happens.
-void TForm_Main::RunDocumentCommand(void (TForm_Main::*command)()) {
+void ReaderController::RunDocumentCommand(void (ReaderController::*command)()) {
     if (!platform_.browser.HasDocument()) return;
     try {
         (this->*command)();
@@ -135,17 +135,17 @@ void TForm_Main::RunDocumentCommand(void (TForm_Main::*command)()) {
     }
 }
 
-void TForm_Main::PrintAtOnce() {
+void ReaderController::PrintAtOnce() {
     platform_.browser.Print(false);
 }
 
-void TForm_Main::PrintWithDialog() {
+void ReaderController::PrintWithDialog() {
     platform_.browser.Print(true);
 }
 
 // One step larger, limited to the browser's range; after the largest step the level starts
 // again at 0, so the next click asks for 1 and the smallest size is never chosen here.
-void TForm_Main::StepTextSize() {
+void ReaderController::StepTextSize() {
     const BrowserZoomRange range = platform_.browser.ZoomRange();
     const std::int64_t next = std::int64_t{textSizeLevel_} + 1;
     platform_.browser.SetZoom(
@@ -153,13 +153,13 @@ void TForm_Main::StepTextSize() {
     textSizeLevel_ = next <= std::int64_t{range.highest} - 1 ? static_cast<std::int32_t>(next) : 0;
 }
 
-void TForm_Main::ShowFind() {
+void ReaderController::ShowFind() {
     platform_.browser.ShowFind();
 }
 
 // Title and version, description, web address, an empty line, author and e-mail; then, when
 // CUSTOMINFORMATIONSHOW is on, an empty line and the custom bar list's fields 1 to FieldCount.
-void TForm_Main::ShowInformation() {
+void ReaderController::ShowInformation() {
     std::string text = Setting("TITLE") + " " + Setting("VERSION") + kLineEnd;
     text += Setting("DESCRIPTION") + kLineEnd;
     text += Setting("WEB") + kLineEnd;
@@ -172,7 +172,7 @@ void TForm_Main::ShowInformation() {
         const int count = FieldCount(custom, '|');
         for (int k = 1; k <= count; ++k) text += FieldAt(custom, '|', k) + kLineEnd;
     }
-    platform_.desktop.MessageBox(text, Setting("TITLE"), MB_OK | MB_ICONINFORMATION);
+    platform_.desktop.ShowMessage(text, Setting("TITLE"), MessageIcon::Information);
 }
 
 }  // namespace folivra

@@ -1,7 +1,7 @@
 #include "content_scheme.h"
 #include "extract.h"
-#include "main_form.h"
 #include "memory_stream.h"
+#include "reader_controller.h"
 #include "temporary_file.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
@@ -30,7 +30,7 @@ class RemoveOnExit {
 
 }  // namespace
 
-void TForm_Main::ApplyWindowSettings() {
+void ReaderController::ApplyWindowSettings() {
     ApplyWindowSize();
     ApplyBorder();
     ApplyBorderIcons();
@@ -39,14 +39,14 @@ void TForm_Main::ApplyWindowSettings() {
 }
 
 // Outer size, frame included; each dimension is set as soon as it is converted.
-void TForm_Main::ApplyWindowSize() {
+void ReaderController::ApplyWindowSize() {
     const std::string size = Setting("INTERFACESIZE");
     platform_.window.SetOuterWidth(StrToInt(FieldAt(size, 'x', 1)));
     platform_.window.SetOuterHeight(StrToInt(FieldAt(size, 'x', 2)));
 }
 
 // 0: no frame; 1: a fixed dialog frame; 2: a sizeable one; anything else keeps the design frame.
-void TForm_Main::ApplyBorder() {
+void ReaderController::ApplyBorder() {
     switch (StrToInt(Setting("INTERFACEBORDER"))) {
         case 0:
             platform_.frame.SetBorderStyle(FrameBorderStyle::None);
@@ -64,10 +64,10 @@ void TForm_Main::ApplyBorder() {
 
 // The system menu always; close, maximise and minimise as the three fields say, each applied
 // to the frame as it is added.
-void TForm_Main::ApplyBorderIcons() {
-    static constexpr FrameBorderIcon kByField[] = {kbiClose, kbiMaximize, kbiMinimize};
+void ReaderController::ApplyBorderIcons() {
+    static constexpr FrameButton kByField[] = {kCloseButton, kMaximizeButton, kMinimizeButton};
     const std::string buttons = Setting("INTERFACEBUTTONS");
-    unsigned icons = kbiSystemMenu;
+    unsigned icons = kSystemMenu;
     platform_.frame.SetBorderIcons(icons);
     for (int field = 1; field <= 3; ++field) {
         if (!IsTrue(FieldAt(buttons, '|', field))) continue;
@@ -78,7 +78,7 @@ void TForm_Main::ApplyBorderIcons() {
 
 // The skin entry goes through a short-lived file in the temporary folder, because the frame
 // loads themes from files; a missing entry writes an empty file, which leaves no theme.
-void TForm_Main::ApplySkin() {
+void ReaderController::ApplySkin() {
     const std::string theme = Setting("INTERFACETHEME");
     if (!IsTrue(Setting("INTERFACESKIN")) || theme.empty()) return;
     const std::string name = SkinFileName(theme);

@@ -20,26 +20,25 @@ namespace {
 // the URL. Cancels what the predicate picks.
 class RecordingEvents : public IBrowserEvents {
   public:
-    void BrowserBeforeNavigate2(BrowserDispatch dispatch, const std::string& url,
-                                bool& cancel) override {
-        Record("before", dispatch, url);
+    void BeforeNavigate(NavigationLevel level, const std::string& url, bool& cancel) override {
+        Record("before", level, url);
         if (cancelIf && cancelIf(url)) cancel = true;
     }
-    void BrowserNavigateComplete2(BrowserDispatch dispatch, const std::string& url) override {
-        Record("navigate", dispatch, url);
+    void NavigateComplete(NavigationLevel level, const std::string& url) override {
+        Record("navigate", level, url);
     }
-    void BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) override {
-        Record("document", dispatch, url);
+    void DocumentComplete(NavigationLevel level, const std::string& url) override {
+        Record("document", level, url);
     }
 
     QStringList lines;
     std::function<bool(const std::string&)> cancelIf;
 
   private:
-    void Record(const char* event, BrowserDispatch dispatch, const std::string& url) {
+    void Record(const char* event, NavigationLevel level, const std::string& url) {
         lines << QString::fromLatin1(event) +
-                     (dispatch == BrowserDispatch::Frame ? QStringLiteral(" frame ")
-                                                         : QStringLiteral(" ")) +
+                     (level == NavigationLevel::Frame ? QStringLiteral(" frame ")
+                                                      : QStringLiteral(" ")) +
                      QString::fromLatin1(url);
     }
 };

@@ -69,11 +69,11 @@ void SkinFrameTest::borderIcons_data() {
     QTest::addColumn<bool>("maximize");
     QTest::addColumn<bool>("minimize");
     QTest::addColumn<bool>("systemMenu");
-    QTest::newRow("system menu only") << unsigned(kbiSystemMenu) << false << false << false << true;
+    QTest::newRow("system menu only") << unsigned(kSystemMenu) << false << false << false << true;
     QTest::newRow("close and minimise")
-        << unsigned(kbiSystemMenu | kbiClose | kbiMinimize) << true << false << true << true;
-    QTest::newRow("all") << unsigned(kbiSystemMenu | kbiClose | kbiMinimize | kbiMaximize) << true
-                         << true << true << true;
+        << unsigned(kSystemMenu | kCloseButton | kMinimizeButton) << true << false << true << true;
+    QTest::newRow("all") << unsigned(kSystemMenu | kCloseButton | kMinimizeButton | kMaximizeButton)
+                         << true << true << true << true;
     QTest::newRow("none") << 0u << false << false << false << false;
 }
 

@@ -16,7 +16,7 @@
 #include <fstream>
 
 #include "error.h"
-#include "form_main.h"
+#include "reader_window.h"
 
 using namespace folivra;
 
@@ -59,20 +59,20 @@ class ToolbarAdapterTest : public QObject {
     }
     QTemporaryDir dir_;
     std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<FormMain> form_;
+    std::unique_ptr<ReaderWindow> window_;
     std::unique_ptr<ToolbarAdapter> toolbar_;
 };
 
 void ToolbarAdapterTest::init() {
     profile_ = std::make_unique<QWebEngineProfile>();
-    form_ = std::make_unique<FormMain>(*profile_);
+    window_ = std::make_unique<ReaderWindow>(*profile_);
     toolbar_ = std::make_unique<ToolbarAdapter>(
-        *form_, [](int) {}, [] {});
+        *window_, [](int) {}, [] {});
 }
 
 void ToolbarAdapterTest::cleanup() {
     toolbar_.reset();
-    form_.reset();
+    window_.reset();
     profile_.reset();
 }
 
@@ -115,32 +115,32 @@ void ToolbarAdapterTest::bannerPictures() {
     } else {
         QCOMPARE(thrown, error);
     }
-    const QPixmap picture = form_->BannerPicture().pixmap();
+    const QPixmap picture = window_->BannerPicture().pixmap();
     QCOMPARE(picture.isNull() ? QSize() : picture.size(), shown);
 }
 
 void ToolbarAdapterTest::docking() {
-    form_->resize(688, 446);
-    form_->show();
+    window_->resize(688, 446);
+    window_->show();
     toolbar_->SetToolbarDock(ToolbarDock::Left);
     toolbar_->SetToolbarSize(58, 50);
-    QTRY_COMPARE(form_->PanelToolbar().width(), 58);
-    QTRY_COMPARE(form_->PanelToolbar().height(), form_->Browser().parentWidget()->height());
-    QCOMPARE(form_->PanelToolbar().x(), 0);
+    QTRY_COMPARE(window_->PanelToolbar().width(), 58);
+    QTRY_COMPARE(window_->PanelToolbar().height(), window_->Browser().parentWidget()->height());
+    QCOMPARE(window_->PanelToolbar().x(), 0);
     toolbar_->SetToolbarDock(ToolbarDock::Bottom);
-    QTRY_COMPARE(form_->PanelToolbar().geometry().bottom(),
-                 form_->Browser().parentWidget()->height() - 1);
-    QCOMPARE(form_->PanelToolbar().height(), 50);
-    QCOMPARE(form_->PanelToolbar().width(), form_->Browser().parentWidget()->width());
+    QTRY_COMPARE(window_->PanelToolbar().geometry().bottom(),
+                 window_->Browser().parentWidget()->height() - 1);
+    QCOMPARE(window_->PanelToolbar().height(), 50);
+    QCOMPARE(window_->PanelToolbar().width(), window_->Browser().parentWidget()->width());
 }
 
 // A toolbar far thicker than the screen must not stretch the window to fit it.
 void ToolbarAdapterTest::hugeToolbarStopsAtTheScreen() {
-    form_->show();
+    window_->show();
     toolbar_->SetToolbarSize(100010, 100010);
-    const QSize screen = form_->screen()->availableGeometry().size();
-    QVERIFY(form_->PanelToolbar().height() <= screen.height());
-    QVERIFY(form_->minimumSizeHint().height() <= screen.height() + 100);
+    const QSize screen = window_->screen()->availableGeometry().size();
+    QVERIFY(window_->PanelToolbar().height() <= screen.height());
+    QVERIFY(window_->minimumSizeHint().height() <= screen.height() + 100);
 }
 
 void ToolbarAdapterTest::shortcutsClickOnlyShownButtons() {

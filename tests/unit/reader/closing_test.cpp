@@ -8,8 +8,8 @@
 
 #include "environment.h"
 #include "error.h"
-#include "main_form.h"
 #include "page_list.h"
+#include "reader_controller.h"
 #include "reader_fixture.h"
 #include "registry.h"
 #include "text_helpers.h"
@@ -31,16 +31,16 @@ class ClosingTest : public ReaderTest {
   protected:
     // Publishes these settings (they win over the usual ones), creates the window and clears
     // the log, so that it holds what closing does.
-    TForm_Main& Open(const std::string& settings, std::vector<StoreFile> files = {}) {
+    ReaderController& Open(const std::string& settings, std::vector<StoreFile> files = {}) {
         Publish(settings + kWindow, std::move(files));
-        form_.emplace(fake_.Platform());
-        form_->Create();
+        controller_.emplace(fake_.Platform());
+        controller_->Create();
         EXPECT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
         fake_.log.clear();
-        return *form_;
+        return *controller_;
     }
 
-    std::optional<TForm_Main> form_;
+    std::optional<ReaderController> controller_;
 };
 
 template <typename Case>
@@ -65,17 +65,17 @@ class PasswordTest : public ClosingTest, public ::testing::WithParamInterface<Pa
 // typed text alone decides, so the right password followed by Cancel closes too.
 TEST_P(PasswordTest, ClosesExactlyWhenTheLoweredTextsAreEqual) {
     const PasswordCase& c = GetParam();
-    TForm_Main& form = Open(c.settings);
+    ReaderController& controller = Open(c.settings);
     fake_.desktop.typedPassword = c.typed;
 
-    EXPECT_EQ(form.CloseRequest(), c.closes);
-    EXPECT_EQ(form.Closed(), c.closes);
+    EXPECT_EQ(controller.CloseRequest(), c.closes);
+    EXPECT_EQ(controller.Closed(), c.closes);
     EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "AskExitPassword"),
               c.prompted ? 1 : 0);
     if (!c.closes) {
         const CallLog prompt = c.prompted ? CallLog{"AskExitPassword"} : CallLog{};
         EXPECT_EQ(fake_.log, prompt) << "a refused close shows nothing and changes nothing";
-        EXPECT_FALSE(form.Settings().Lines().empty());
+        EXPECT_FALSE(controller.Settings().Lines().empty());
     }
 }
 
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ClosingTest, EachRefusedCloseLeavesTheWindowOpenAndTheNextOneAsksAfresh) {
-    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    ReaderController& controller = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
     fake_.desktop.typedPassword = "wrong";
-    EXPECT_FALSE(form.CloseRequest());
-    EXPECT_FALSE(form.CloseRequest());
+    EXPECT_FALSE(controller.CloseRequest());
+    EXPECT_FALSE(controller.CloseRequest());
     fake_.desktop.typedPassword = "KEY";
-    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_TRUE(controller.CloseRequest());
     EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "AskExitPassword"), 3);
     EXPECT_EQ(StoredLastPage(), "index.htm");
 }
@@ -136,11 +136,11 @@ class CloseMessageTest : public ClosingTest, public ::testing::WithParamInterfac
 // settings and the page list, the removal of the content scheme.
 TEST_P(CloseMessageTest, ShowsTheMessageThenStoresReleasesAndUnregisters) {
     const MessageCase& c = GetParam();
-    TForm_Main& form = Open(c.settings);
+    ReaderController& controller = Open(c.settings);
     std::string storedWhenShown = "(not shown)";
     fake_.desktop.onMessageBox = [&] { storedWhenShown = StoredLastPage(); };
 
-    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_TRUE(controller.CloseRequest());
     CallLog expected = {"RemoveContentScheme Folivra"};
     if (!c.shown.empty()) {
         expected.insert(expected.begin(), c.shown);
@@ -148,9 +148,9 @@ TEST_P(CloseMessageTest, ShowsTheMessageThenStoresReleasesAndUnregisters) {
     }
     EXPECT_EQ(fake_.log, expected);
     EXPECT_EQ(StoredLastPage(), "index.htm");
-    EXPECT_TRUE(form.Settings().Lines().empty());
-    EXPECT_TRUE(form.PageList().empty());
-    EXPECT_TRUE(form.Closed());
+    EXPECT_TRUE(controller.Settings().Lines().empty());
+    EXPECT_TRUE(controller.PageList().empty());
+    EXPECT_TRUE(controller.Closed());
 }
 
 const std::string kShow = "ONCLOSEMESSAGESHOW=true\r\n";
@@ -159,19 +159,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MessageCase{"Off", "ONCLOSEMESSAGE=Bye\r\n", ""},
                       MessageCase{"NotTrue", "ONCLOSEMESSAGESHOW=1\r\nONCLOSEMESSAGE=Bye\r\n", ""},
                       MessageCase{"OneLine", kShow + "ONCLOSEMESSAGE=Bye now\r\n",
-                                  "MessageBox [Course] 64 [Bye now\r\n]"},
+                                  "MessageBox [Course] Information [Bye now\r\n]"},
                       MessageCase{"TwoFields", kShow + "ONCLOSEMESSAGE=a|b\r\n",
-                                  "MessageBox [Course] 64 [a\r\nb\r\n\r\n]"},
+                                  "MessageBox [Course] Information [a\r\nb\r\n\r\n]"},
                       MessageCase{"TwoFieldsFinalBar", kShow + "ONCLOSEMESSAGE=a|b|\r\n",
-                                  "MessageBox [Course] 64 [a\r\nb\r\n\r\n]"},
+                                  "MessageBox [Course] Information [a\r\nb\r\n\r\n]"},
                       MessageCase{"OneFieldFinalBar", kShow + "ONCLOSEMESSAGE=a|\r\n",
-                                  "MessageBox [Course] 64 [a\r\n\r\n]"},
+                                  "MessageBox [Course] Information [a\r\n\r\n]"},
                       MessageCase{"EmptyMiddleField", kShow + "ONCLOSEMESSAGE=a||b\r\n",
-                                  "MessageBox [Course] 64 [a\r\n\r\nb\r\n\r\n]"},
+                                  "MessageBox [Course] Information [a\r\n\r\nb\r\n\r\n]"},
                       MessageCase{"Missing", "ONCLOSEMESSAGESHOW=True\r\n",
-                                  "MessageBox [Course] 64 [\r\n]"},
+                                  "MessageBox [Course] Information [\r\n]"},
                       MessageCase{"NoTitle", kShow + "TITLE=\r\nONCLOSEMESSAGE=Bye\r\n",
-                                  "MessageBox [] 64 [Bye\r\n]"}),
+                                  "MessageBox [] Information [Bye\r\n]"}),
     [](const auto& info) { return info.param.name; });
 
 struct PositionCase {
@@ -192,8 +192,8 @@ TEST_P(ReadingPositionTest, StoresTheStartPageWhenNoPageHasCompleted) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedBefore,
                        HKEY_LOCAL_MACHINE);
     }
-    TForm_Main& form = Open(c.settings);
-    EXPECT_TRUE(form.CloseRequest());
+    ReaderController& controller = Open(c.settings);
+    EXPECT_TRUE(controller.CloseRequest());
     EXPECT_EQ(StoredLastPage(), c.storedAfter);
 }
 
@@ -211,35 +211,36 @@ INSTANTIATE_TEST_SUITE_P(
 // its own page path, never by the copy's.
 TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
     for (const bool flash : {false, true}) {
-        TForm_Main& form = Open("", {{"lesson.htm", "<embed src=\"m.swf\">"}, {"m.swf", "FWS"}});
+        ReaderController& controller =
+            Open("", {{"lesson.htm", "<embed src=\"m.swf\">"}, {"m.swf", "FWS"}});
         const std::string url = flash ? "Folivra:lesson.htm" : "Folivra:Pages/Intro.htm";
         fake_.browser.locationUrl = url;
         fake_.browser.hasDocument = true;
-        form.BrowserNavigateComplete2(BrowserDispatch::Browser, url);
+        controller.NavigateComplete(NavigationLevel::TopLevel, url);
         const std::string shown = flash ? "Folivra:" + TempFolder() + "lesson.htm" : url;
         fake_.browser.locationUrl = shown;
-        form.BrowserDocumentComplete(BrowserDispatch::Browser, shown);
+        controller.DocumentComplete(NavigationLevel::TopLevel, shown);
         // The text between the URL's first and second colon: on Windows the copy's drive letter.
-        ASSERT_EQ(form.CurrentPagePath(), FieldAt(shown, ':', 2));
+        ASSERT_EQ(controller.CurrentPagePath(), FieldAt(shown, ':', 2));
 
-        EXPECT_TRUE(form.CloseRequest());
+        EXPECT_TRUE(controller.CloseRequest());
         EXPECT_EQ(StoredLastPage(), flash ? "lesson.htm" : "Pages/Intro.htm");
     }
 }
 
 // Once the settings and the page list are gone, browser events and Esc change nothing.
 TEST_F(ClosingTest, EventsAfterTheCloseAreIgnored) {
-    TForm_Main& form = Open("ONCLOSEESC=true\r\n");
-    EXPECT_TRUE(form.CloseRequest());
+    ReaderController& controller = Open("ONCLOSEESC=true\r\n");
+    EXPECT_TRUE(controller.CloseRequest());
     fake_.log.clear();
     bool cancel = false;
     fake_.browser.locationUrl = "Folivra:index.htm";
-    form.BrowserBeforeNavigate2(BrowserDispatch::Browser, "Folivra:index.htm", cancel);
-    form.BrowserNavigateComplete2(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
-    form.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:Pages/Intro.htm");
-    form.WMHotKey();
+    controller.BeforeNavigate(NavigationLevel::TopLevel, "Folivra:index.htm", cancel);
+    controller.NavigateComplete(NavigationLevel::TopLevel, "Folivra:Pages/Intro.htm");
+    controller.DocumentComplete(NavigationLevel::TopLevel, "Folivra:Pages/Intro.htm");
+    controller.EscapeKeyPressed();
     EXPECT_FALSE(cancel);
-    EXPECT_EQ(form.CurrentPagePath(), "index.htm");
+    EXPECT_EQ(controller.CurrentPagePath(), "index.htm");
     EXPECT_EQ(fake_.log, CallLog{});
 }
 
@@ -252,59 +253,59 @@ TEST_F(ClosingTest, EachPublicationKeepsItsOwnPosition) {
 }
 
 TEST_F(ClosingTest, AStoreThatCannotBeWrittenNeverStopsTheClose) {
-    TForm_Main& form = Open("");
+    ReaderController& controller = Open("");
     std::ofstream(Dir() / "plain") << "x";
     // The file store of this platform is put where it cannot be; the Windows registry store's
     // refusals are tested with the store itself.
     SetEnv(kRegistryFileVariable, (Dir() / "plain" / "registry.sqlite3").string());
-    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_TRUE(controller.CloseRequest());
     EXPECT_EQ(fake_.log, CallLog{"RemoveContentScheme Folivra"});
-    EXPECT_TRUE(form.Closed());
+    EXPECT_TRUE(controller.Closed());
 }
 
 // A close request while the prompt is open (Esc, the toolbar, the frame) is refused and leaves
 // the prompt that is open to decide with its own text.
 TEST_F(ClosingTest, ARequestWhileThePromptIsOpenLeavesThatPromptToDecide) {
-    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
-    fake_.window.onClose = [&] { EXPECT_FALSE(form.CloseRequest()); };
+    ReaderController& controller = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.window.onClose = [&] { EXPECT_FALSE(controller.CloseRequest()); };
     fake_.desktop.onPrompt = [&] {
-        form.WMHotKey();
-        EXPECT_FALSE(form.CloseRequest());
-        EXPECT_FALSE(form.SessionEndQuery());
-        EXPECT_FALSE(form.Closed());
+        controller.EscapeKeyPressed();
+        EXPECT_FALSE(controller.CloseRequest());
+        EXPECT_FALSE(controller.SessionEndQuery());
+        EXPECT_FALSE(controller.Closed());
     };
     fake_.desktop.typedPassword = "key";
-    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_TRUE(controller.CloseRequest());
     EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "Close", "RemoveContentScheme Folivra"}));
 }
 
 // The close handler runs once: a request during the close message is refused, and every request
 // after the close is allowed without running anything again.
 TEST_F(ClosingTest, TheCloseHandlerRunsAtMostOnce) {
-    TForm_Main& form = Open(kShow + "ONCLOSEMESSAGE=Bye\r\n" + kAsk);
-    fake_.window.onClose = [&] { form.CloseRequest(); };
+    ReaderController& controller = Open(kShow + "ONCLOSEMESSAGE=Bye\r\n" + kAsk);
+    fake_.window.onClose = [&] { controller.CloseRequest(); };
     fake_.desktop.onMessageBox = [&] {
-        form.WMHotKey();
-        EXPECT_FALSE(form.CloseRequest());
-        EXPECT_FALSE(form.Closed());
+        controller.EscapeKeyPressed();
+        EXPECT_FALSE(controller.CloseRequest());
+        EXPECT_FALSE(controller.Closed());
     };
-    EXPECT_TRUE(form.CloseRequest());
+    EXPECT_TRUE(controller.CloseRequest());
     fake_.desktop.onMessageBox = nullptr;
-    EXPECT_TRUE(form.CloseRequest());
-    form.WMHotKey();
-    EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "MessageBox [Course] 64 [Bye\r\n]", "Close",
-                                  "RemoveContentScheme Folivra"}));
+    EXPECT_TRUE(controller.CloseRequest());
+    controller.EscapeKeyPressed();
+    EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "MessageBox [Course] Information [Bye\r\n]",
+                                  "Close", "RemoveContentScheme Folivra"}));
 }
 
 TEST_F(ClosingTest, TheHotKeyAsksTheWindowToCloseInTheOrdinaryWay) {
-    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
-    fake_.window.onClose = [&] { form.CloseRequest(); };
+    ReaderController& controller = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    fake_.window.onClose = [&] { controller.CloseRequest(); };
     fake_.desktop.typedPassword = "no";
-    form.WMHotKey();
-    EXPECT_FALSE(form.Closed());
+    controller.EscapeKeyPressed();
+    EXPECT_FALSE(controller.Closed());
     fake_.desktop.typedPassword = "key";
-    form.WMHotKey();
-    EXPECT_TRUE(form.Closed());
+    controller.EscapeKeyPressed();
+    EXPECT_TRUE(controller.Closed());
     EXPECT_EQ(fake_.log, (CallLog{"Close", "AskExitPassword", "Close", "AskExitPassword",
                                   "RemoveContentScheme Folivra"}));
 }
@@ -312,26 +313,26 @@ TEST_F(ClosingTest, TheHotKeyAsksTheWindowToCloseInTheOrdinaryWay) {
 // At the end of the desktop session the close query decides; once it allows, the close handler
 // has run before the window is asked to close, which then asks nothing more.
 TEST_F(ClosingTest, TheSessionEndsOnlyWhenTheCloseQueryAllows) {
-    TForm_Main& form = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
+    ReaderController& controller = Open(kAsk + "ONCLOSEPASSWORD=key\r\n");
     fake_.desktop.typedPassword = "no";
-    EXPECT_FALSE(form.SessionEndQuery());
+    EXPECT_FALSE(controller.SessionEndQuery());
     EXPECT_EQ(fake_.log, CallLog{"AskExitPassword"});
 
     fake_.log.clear();
     fake_.desktop.typedPassword = "key";
-    fake_.window.onClose = [&] { EXPECT_TRUE(form.CloseRequest()); };
-    EXPECT_TRUE(form.SessionEndQuery());
+    fake_.window.onClose = [&] { EXPECT_TRUE(controller.CloseRequest()); };
+    EXPECT_TRUE(controller.SessionEndQuery());
     EXPECT_EQ(fake_.log, (CallLog{"AskExitPassword", "RemoveContentScheme Folivra", "Close"}));
     EXPECT_EQ(StoredLastPage(), "index.htm");
 }
 
 TEST_F(ClosingTest, AFailingPromptIsShownAndRefusesTheClose) {
-    TForm_Main& form = Open(kAsk);
+    ReaderController& controller = Open(kAsk);
     fake_.desktop.onPrompt = [] { throw Error("prompt broke"); };
-    EXPECT_FALSE(form.CloseRequest());
+    EXPECT_FALSE(controller.CloseRequest());
     EXPECT_EQ(fake_.log,
-              (CallLog{"AskExitPassword", "MessageBox [Course 1.0] 16 [prompt broke.]"}));
-    EXPECT_FALSE(form.Closed());
+              (CallLog{"AskExitPassword", "MessageBox [Course 1.0] Error [prompt broke.]"}));
+    EXPECT_FALSE(controller.Closed());
 }
 
 struct StartUpCase {
@@ -348,8 +349,8 @@ class ProtectionStartUpTest : public ReaderTest,
 TEST_P(ProtectionStartUpTest, InstallsEscAndTheProtectionOptionsBeforeTheFirstPage) {
     const StartUpCase& c = GetParam();
     Publish(c.settings + kWindow);
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
     const auto toolbarDone = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy false");
     ASSERT_NE(toolbarDone, fake_.log.end());
     CallLog after;

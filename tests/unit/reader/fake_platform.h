@@ -132,10 +132,10 @@ class FakeFrame : public ISkinFrame {
     }
     void SetBorderIcons(unsigned icons) override {
         std::string names;
-        for (const auto& [icon, name] : {std::pair{kbiClose, "Close"},
-                                         {kbiSystemMenu, "SystemMenu"},
-                                         {kbiMinimize, "Minimize"},
-                                         {kbiMaximize, "Maximize"}}) {
+        for (const auto& [icon, name] : {std::pair{kCloseButton, "Close"},
+                                         {kSystemMenu, "SystemMenu"},
+                                         {kMinimizeButton, "Minimize"},
+                                         {kMaximizeButton, "Maximize"}}) {
             if ((icons & icon) != 0) names += names.empty() ? name : std::string("+") + name;
         }
         log_.push_back("SetBorderIcons " + names);
@@ -164,9 +164,10 @@ class FakeFrame : public ISkinFrame {
 class FakeDesktop : public IDesktop {
   public:
     explicit FakeDesktop(CallLog& log) : log_(log) {}
-    void MessageBox(const std::string& text, const std::string& caption,
-                    std::uint32_t flags) override {
-        log_.push_back("MessageBox [" + caption + "] " + std::to_string(flags) + " [" + text + "]");
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override {
+        const char* iconName = icon == MessageIcon::Error ? "Error" : "Information";
+        log_.push_back("MessageBox [" + caption + "] " + iconName + " [" + text + "]");
         if (onMessageBox) onMessageBox();
     }
     void SetApplicationTitle(const std::string& title) override {

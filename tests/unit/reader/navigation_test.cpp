@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content_scheme.h"
-#include "main_form.h"
+#include "reader_controller.h"
 #include "reader_fixture.h"
 
 namespace folivra::testing {
@@ -25,18 +25,18 @@ class NavigationTest : public ReaderTest {
         Publish(kSettings + HiddenToolbarSettings(), {{"start.htm", "<p>start</p>"},
                                                       {"lesson.htm", "<embed src=\"media/m.swf\">"},
                                                       {"media/m.swf", "FWS"}});
-        form_.Create();
+        controller_.Create();
         fake_.log.clear();
     }
     // The engine has committed a new top-level document.
     void Commit(const std::string& url) {
         fake_.browser.locationUrl = url;
         fake_.browser.hasDocument = true;
-        form_.BrowserNavigateComplete2(BrowserDispatch::Browser, url);
+        controller_.NavigateComplete(NavigationLevel::TopLevel, url);
     }
     void Load(const std::string& url) {
         Commit(url);
-        form_.BrowserDocumentComplete(BrowserDispatch::Browser, url);
+        controller_.DocumentComplete(NavigationLevel::TopLevel, url);
     }
     std::vector<std::string> Calls(const std::string& prefix) const {
         std::vector<std::string> calls;
@@ -45,7 +45,7 @@ class NavigationTest : public ReaderTest {
         return calls;
     }
 
-    TForm_Main form_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform()};
 };
 
 struct CancelCase {
@@ -74,16 +74,16 @@ TEST_F(NavigationTest, CancelsOnlyATopLevelTargetNamedLikeThePageOnScreen) {
     };
     for (const CancelCase& c : cases) {
         fake_.browser.locationUrl = c.onScreen;
-        for (const BrowserDispatch dispatch : {BrowserDispatch::Browser, BrowserDispatch::Frame}) {
+        for (const NavigationLevel level : {NavigationLevel::TopLevel, NavigationLevel::Frame}) {
             bool cancel = false;
-            form_.BrowserBeforeNavigate2(dispatch, c.target, cancel);
+            controller_.BeforeNavigate(level, c.target, cancel);
             EXPECT_EQ(cancel, c.cancelled) << c.onScreen << " -> " << c.target;
         }
         bool cancel = true;  // a cancel set before is never cleared
-        form_.BrowserBeforeNavigate2(BrowserDispatch::Browser, c.target, cancel);
+        controller_.BeforeNavigate(NavigationLevel::TopLevel, c.target, cancel);
         EXPECT_TRUE(cancel);
     }
-    EXPECT_EQ(form_.CurrentPagePath(), "start.htm");
+    EXPECT_EQ(controller_.CurrentPagePath(), "start.htm");
     EXPECT_TRUE(fake_.log.empty());
 }
 
@@ -106,11 +106,11 @@ TEST_F(NavigationTest, DocumentCompleteTakesThePathAndLooksUpItsNumber) {
         {"Folivra:twice.htm", "twice.htm", 4},
     };
     for (const CompleteCase& c : cases) {
-        form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:start.htm");
-        ASSERT_EQ(form_.CurrentPageNumber(), 7);
-        form_.BrowserDocumentComplete(BrowserDispatch::Browser, c.url);
-        EXPECT_EQ(form_.CurrentPagePath(), c.path) << c.url;
-        EXPECT_EQ(form_.CurrentPageNumber(), c.number) << c.url;
+        controller_.DocumentComplete(NavigationLevel::TopLevel, "Folivra:start.htm");
+        ASSERT_EQ(controller_.CurrentPageNumber(), 7);
+        controller_.DocumentComplete(NavigationLevel::TopLevel, c.url);
+        EXPECT_EQ(controller_.CurrentPagePath(), c.path) << c.url;
+        EXPECT_EQ(controller_.CurrentPageNumber(), c.number) << c.url;
     }
     EXPECT_TRUE(Calls("MessageBox").empty());
 }
@@ -119,11 +119,11 @@ TEST_F(NavigationTest, FramesChangeNothing) {
     Start();
     Load("Folivra:pages/intro.htm");
     Commit("Folivra:start.htm");
-    ASSERT_TRUE(form_.FlashHandled());
-    form_.BrowserDocumentComplete(BrowserDispatch::Frame, "Folivra:start.htm");
-    EXPECT_EQ(form_.CurrentPagePath(), "pages/intro.htm");
-    EXPECT_EQ(form_.CurrentPageNumber(), 2);
-    EXPECT_TRUE(form_.FlashHandled());
+    ASSERT_TRUE(controller_.FlashHandled());
+    controller_.DocumentComplete(NavigationLevel::Frame, "Folivra:start.htm");
+    EXPECT_EQ(controller_.CurrentPagePath(), "pages/intro.htm");
+    EXPECT_EQ(controller_.CurrentPageNumber(), 2);
+    EXPECT_TRUE(controller_.FlashHandled());
 }
 
 TEST_F(NavigationTest, ABadPageNumberIsShownAndTheDocumentStillCompletes) {
@@ -131,11 +131,11 @@ TEST_F(NavigationTest, ABadPageNumberIsShownAndTheDocumentStillCompletes) {
     Load("Folivra:start.htm");
     Load("Folivra:bad.htm");
     EXPECT_EQ(Calls("MessageBox"),
-              std::vector<std::string>{"MessageBox [Course 1.0] 16 ['x' is not a valid integer "
+              std::vector<std::string>{"MessageBox [Course 1.0] Error ['x' is not a valid integer "
                                        "value.]"});
-    EXPECT_EQ(form_.CurrentPagePath(), "bad.htm");
-    EXPECT_EQ(form_.CurrentPageNumber(), 7);
-    EXPECT_FALSE(form_.FlashHandled());
+    EXPECT_EQ(controller_.CurrentPagePath(), "bad.htm");
+    EXPECT_EQ(controller_.CurrentPageNumber(), 7);
+    EXPECT_FALSE(controller_.FlashHandled());
 }
 
 TEST_F(NavigationTest, OnlyTheFirstNavigateCompleteOfALoadRunsTheFlashCheck) {
@@ -143,32 +143,32 @@ TEST_F(NavigationTest, OnlyTheFirstNavigateCompleteOfALoadRunsTheFlashCheck) {
     Commit("Folivra:lesson.htm");
     const std::string copy = "Folivra:" + TempFolder() + "lesson.htm";
     EXPECT_EQ(Calls("Navigate"), std::vector<std::string>{"Navigate " + copy});
-    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+    EXPECT_EQ(controller_.TemporaryPagePath(), "lesson.htm");
     EXPECT_TRUE(std::filesystem::exists(TempFolder() + "m.swf"));
 
     // The copy arrives before the page that embeds the movie completes: not examined again.
     Load(copy);
     EXPECT_EQ(Calls("Navigate").size(), 1u);
-    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+    EXPECT_EQ(controller_.TemporaryPagePath(), "lesson.htm");
     // The text between the URL's first and second colon: on Windows up to the folder's drive.
     const std::string copyPath = TempFolder() + "lesson.htm";
-    EXPECT_EQ(form_.CurrentPagePath(), copyPath.substr(0, copyPath.find(':')));
+    EXPECT_EQ(controller_.CurrentPagePath(), copyPath.substr(0, copyPath.find(':')));
 
     // A page without a movie clears the temporary page path.
     Load("Folivra:start.htm");
-    EXPECT_EQ(form_.TemporaryPagePath(), "");
-    EXPECT_FALSE(form_.FlashHandled());
+    EXPECT_EQ(controller_.TemporaryPagePath(), "");
+    EXPECT_FALSE(controller_.FlashHandled());
 }
 
 TEST_F(NavigationTest, APreparedCopyIsNeverPreparedAgain) {
     Start();
     Commit("Folivra:lesson.htm");
     // The engine completes the page that embeds the movie first, which re-arms the check.
-    form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:lesson.htm");
-    ASSERT_FALSE(form_.FlashHandled());
+    controller_.DocumentComplete(NavigationLevel::TopLevel, "Folivra:lesson.htm");
+    ASSERT_FALSE(controller_.FlashHandled());
     Load("Folivra:" + TempFolder() + "lesson.htm");
     EXPECT_EQ(Calls("Navigate").size(), 1u);
-    EXPECT_EQ(form_.TemporaryPagePath(), "lesson.htm");
+    EXPECT_EQ(controller_.TemporaryPagePath(), "lesson.htm");
 }
 
 TEST_F(NavigationTest, APreparationErrorIsShownNotThrown) {
@@ -184,7 +184,7 @@ TEST_F(NavigationTest, DiagnosticsCaptionGrowsByOneSegmentPerTopLevelDocument) {
     Load("Folivra:start.htm");
     Load("Folivra:lesson.htm");
     Load("Folivra:pages/intro.htm");
-    form_.BrowserDocumentComplete(BrowserDispatch::Frame, "Folivra:frame.htm");
+    controller_.DocumentComplete(NavigationLevel::Frame, "Folivra:frame.htm");
     EXPECT_EQ(fake_.window.Caption(),
               "Course 1.0"
               " - PaginaActual: 7 - PaginaWeb: start.htm - PaginaTemporal: "
@@ -197,9 +197,9 @@ TEST_F(NavigationTest, DiagnosticsOnlyWithTheExactFirstArgument) {
          {std::vector<std::string>{}, {"debugmode"}, {"x", "DEBUGMODE"}, {"DEBUGMODE "}}) {
         fake_.log.clear();
         fake_.desktop.arguments = arguments;
-        form_.BrowserDocumentComplete(BrowserDispatch::Browser, "Folivra:start.htm");
+        controller_.DocumentComplete(NavigationLevel::TopLevel, "Folivra:start.htm");
         EXPECT_TRUE(Calls("SetCaption").empty());
-        EXPECT_FALSE(form_.DiagnosticsMode());
+        EXPECT_FALSE(controller_.DiagnosticsMode());
     }
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "main_form.h"
 #include "page_list.h"
+#include "reader_controller.h"
 #include "reader_fixture.h"
 #include "registry.h"
 
@@ -33,7 +33,7 @@ class CommandTest : public ReaderTest {
         } else {
             Publish(document);
         }
-        form_.Create();
+        controller_.Create();
         ASSERT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
         fake_.log.clear();
     }
@@ -41,10 +41,10 @@ class CommandTest : public ReaderTest {
     // A click on button 7 carrying the command code.
     void Click(std::int32_t code) {
         fake_.toolbar.tags[6] = code;
-        form_.OnButtonClick(7);
+        controller_.OnButtonClick(7);
     }
 
-    TForm_Main form_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform()};
 };
 
 struct PageCase {
@@ -62,19 +62,19 @@ class PageCommandTest : public CommandTest, public ::testing::WithParamInterface
 TEST_P(PageCommandTest, MovesByTheNumbersOfThePageList) {
     const PageCase& c = GetParam();
     Start("", c.pages, c.resumeAt);
-    const std::string pathBefore = form_.CurrentPagePath();
-    const bool flashBefore = form_.FlashHandled();
+    const std::string pathBefore = controller_.CurrentPagePath();
+    const bool flashBefore = controller_.FlashHandled();
     Click(c.code);
     if (c.navigation == nullptr) {
         EXPECT_EQ(fake_.log, CallLog{});
-        EXPECT_EQ(form_.CurrentPagePath(), pathBefore);
-        EXPECT_EQ(form_.FlashHandled(), flashBefore);
+        EXPECT_EQ(controller_.CurrentPagePath(), pathBefore);
+        EXPECT_EQ(controller_.FlashHandled(), flashBefore);
     } else {
         EXPECT_EQ(fake_.log, CallLog{std::string("Navigate ") + c.navigation});
-        EXPECT_EQ(form_.CurrentPagePath(), c.path);
-        EXPECT_FALSE(form_.FlashHandled());
+        EXPECT_EQ(controller_.CurrentPagePath(), c.path);
+        EXPECT_FALSE(controller_.FlashHandled());
     }
-    EXPECT_EQ(form_.CurrentPageNumber(), c.number);
+    EXPECT_EQ(controller_.CurrentPageNumber(), c.number);
 }
 
 const std::vector<std::string> kFromZero = {"Index.htm|0|", "Pages\\One.htm|1|", "two.htm|2|"};
@@ -106,9 +106,9 @@ TEST_F(CommandTest, PageNumberThatIsNotAnIntegerStopsTheScanAndChangesNothing) {
     Start("", {"a.htm|0|", "b.htm|one|", "c.htm|1|"});
     Click(1);
     EXPECT_EQ(fake_.log,
-              CallLog{"MessageBox [Course 1.0] 16 ['one' is not a valid integer value.]"});
-    EXPECT_EQ(form_.CurrentPageNumber(), 0);
-    EXPECT_EQ(form_.CurrentPagePath(), "Index.htm");
+              CallLog{"MessageBox [Course 1.0] Error ['one' is not a valid integer value.]"});
+    EXPECT_EQ(controller_.CurrentPageNumber(), 0);
+    EXPECT_EQ(controller_.CurrentPagePath(), "Index.htm");
 }
 
 TEST_F(CommandTest, CodesOutsideTheTableDoNothing) {
@@ -135,7 +135,7 @@ TEST_F(CommandTest, BrowserAndWindowCommands) {
         Click(c.code);
         EXPECT_EQ(fake_.log, c.expected) << c.code;
     }
-    EXPECT_EQ(form_.CurrentPageNumber(), 0);
+    EXPECT_EQ(controller_.CurrentPageNumber(), 0);
 }
 
 TEST_F(CommandTest, BackAndForwardWithoutAPageShowTheUnspecifiedError) {
@@ -144,9 +144,10 @@ TEST_F(CommandTest, BackAndForwardWithoutAPageShowTheUnspecifiedError) {
     fake_.browser.canGoForward = false;
     Click(13);
     Click(14);
-    EXPECT_EQ(fake_.log, (CallLog{"GoBack", "MessageBox [Course 1.0] 16 [Unspecified error.]",
-                                  "GoForward", "MessageBox [Course 1.0] 16 [Unspecified error.]"}));
-    EXPECT_EQ(form_.CurrentPagePath(), "Index.htm");
+    EXPECT_EQ(fake_.log,
+              (CallLog{"GoBack", "MessageBox [Course 1.0] Error [Unspecified error.]", "GoForward",
+                       "MessageBox [Course 1.0] Error [Unspecified error.]"}));
+    EXPECT_EQ(controller_.CurrentPagePath(), "Index.htm");
 }
 
 TEST_F(CommandTest, DocumentCommandsFailSilently) {
@@ -158,7 +159,7 @@ TEST_F(CommandTest, DocumentCommandsFailSilently) {
     fake_.browser.failDocumentCommands = true;
     for (const std::int32_t code : {4, 5, 12}) Click(code);
     EXPECT_EQ(fake_.log, (CallLog{"Print", "ZoomRange", "SetZoom 1", "Print with dialog"}));
-    EXPECT_EQ(form_.TextSizeLevel(), 0) << "a refused zoom keeps the level";
+    EXPECT_EQ(controller_.TextSizeLevel(), 0) << "a refused zoom keeps the level";
 }
 
 TEST_F(CommandTest, TextSizeStepsThroughTheRangeAndNeverChoosesTheSmallest) {
@@ -170,7 +171,7 @@ TEST_F(CommandTest, TextSizeStepsThroughTheRangeAndNeverChoosesTheSmallest) {
         if (call.rfind("SetZoom", 0) == 0) zooms.push_back(call.substr(8));
     }
     EXPECT_EQ(zooms, (CallLog{"1", "2", "3", "4", "1", "2", "3", "4", "1"}));
-    EXPECT_EQ(form_.TextSizeLevel(), 1);
+    EXPECT_EQ(controller_.TextSizeLevel(), 1);
 }
 
 TEST_F(CommandTest, TextSizeIsLimitedToTheBrowsersRange) {
@@ -181,7 +182,7 @@ TEST_F(CommandTest, TextSizeIsLimitedToTheBrowsersRange) {
     Click(5);
     EXPECT_EQ(CallLog(fake_.log.begin(), fake_.log.end()),
               (CallLog{"ZoomRange", "SetZoom 3", "ZoomRange", "SetZoom 3"}));
-    EXPECT_EQ(form_.TextSizeLevel(), 2);
+    EXPECT_EQ(controller_.TextSizeLevel(), 2);
 }
 
 constexpr const char* kAbout =
@@ -204,7 +205,8 @@ TEST_P(InformationTest, ShowsThePublicationsInformation) {
     const InformationCase& c = GetParam();
     Start(std::string(c.settings) + kAbout);
     Click(9);
-    EXPECT_EQ(fake_.log, CallLog{std::string("MessageBox [") + c.title + "] 64 [" + c.text + "]"});
+    EXPECT_EQ(fake_.log,
+              CallLog{std::string("MessageBox [") + c.title + "] Information [" + c.text + "]"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandTest, InformationWithEveryKeyMissing) {
     Start("TITLE=\r\nVERSION=\r\n");
     Click(9);
-    EXPECT_EQ(fake_.log, CallLog{"MessageBox [] 64 [ \r\n\r\n\r\n\r\n\r\n\r\n]"});
+    EXPECT_EQ(fake_.log, CallLog{"MessageBox [] Information [ \r\n\r\n\r\n\r\n\r\n\r\n]"});
 }
 
 }  // namespace

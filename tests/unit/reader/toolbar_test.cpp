@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main_form.h"
+#include "reader_controller.h"
 #include "reader_fixture.h"
 #include "startup_values.h"
 #include "text_helpers.h"
@@ -51,9 +51,9 @@ class ToolbarTest : public ReaderTest {
     // of a key wins) and runs the window's construction.
     void Start(const std::string& settings, std::vector<StoreFile> files = {}) {
         Publish(settings + kWindow + HiddenToolbarSettings(), std::move(files));
-        form_.Create();
+        controller_.Create();
     }
-    TForm_Main form_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform()};
 };
 
 TEST_F(ToolbarTest, ConfiguresEachButtonInOrderBetweenBusyAndReady) {
@@ -236,8 +236,8 @@ TEST_F(ToolbarTest, ColourIdentifiersAndIntegersAreAccepted) {
         fake_.log.clear();
         Publish(std::string("TOOLBARCOLORBACK=") + c.written + "\r\n" + kWindow +
                 HiddenToolbarSettings());
-        TForm_Main form(fake_.Platform());
-        form.Create();
+        ReaderController controller(fake_.Platform());
+        controller.Create();
         EXPECT_EQ(Calls(fake_.log, {"SetToolbarColor"}),
                   CallLog{"SetToolbarColor " + std::to_string(c.color)})
             << c.written;
@@ -261,7 +261,7 @@ TEST_P(ToolbarBadValueTest, ShowsTheConversionErrorAndReleasesTheWindow) {
     EXPECT_EQ(busy, (CallLog{"SetBusy true", "SetBusy false"}));
     ASSERT_GE(fake_.log.size(), 2u);
     EXPECT_EQ(fake_.log.back(),
-              std::string("MessageBox [Course 1.0] 16 [") + GetParam().message + "]");
+              std::string("MessageBox [Course 1.0] Error [") + GetParam().message + "]");
     EXPECT_EQ(*(fake_.log.end() - 2), "SetBusy false");
     EXPECT_TRUE(Calls(fake_.log, {"Navigate"}).empty());
 }
@@ -313,10 +313,10 @@ TEST_F(ToolbarTest, StopsAtTheFirstBrokenValueOfTheSharedList) {
         for (const auto& [key, line] : lines) broken += line + "\r\n";
         fake_.log.clear();
         Publish(broken + good);
-        TForm_Main form(fake_.Platform());
-        form.Create();
+        ReaderController controller(fake_.Platform());
+        controller.Create();
         ASSERT_FALSE(fake_.log.empty());
-        EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] 16 ['bad" + std::to_string(first) +
+        EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] Error ['bad" + std::to_string(first) +
                                         "' is not a valid integer value.]")
             << values[first].where;
     }
@@ -373,52 +373,52 @@ TEST_P(BannerTest, RefusesWhatCannotBeShownWithoutLeavingTheTemporaryFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, BannerTest,
-    ::testing::Values(BannerCase{"NotInTheStoreWritesAnEmptyFile",
-                                 "banners/gone.gif",
-                                 "Bitmap image is not valid",
-                                 {"LoadBannerPicture {temp}gone.gif holding []", "SetBusy false",
-                                  "MessageBox [Course 1.0] 16 [Bitmap image is not valid.]"}},
-                      BannerCase{"NoSlash",
-                                 "top.gif",
-                                 "",
-                                 {"SetBannerHint []", "SetBusy false",
-                                  "MessageBox [Course 1.0] 16 [Cannot create file \"{temp}\".]"}},
-                      BannerCase{"DotDot",
-                                 "banners/..",
-                                 "",
-                                 {"SetBannerHint []", "SetBusy false",
-                                  "MessageBox [Course 1.0] 16 [Cannot create file \"{temp}..\".]"}},
-                      BannerCase{"BackslashInName",
-                                 "banners/..\\..\\escape.gif",
-                                 "",
-                                 {"SetBannerHint []", "SetBusy false",
-                                  "MessageBox [Course 1.0] 16 [Cannot create file "
-                                  "\"{temp}..\\..\\escape.gif\".]"}},
-                      BannerCase{"AbsolutePathKeepsOnlyTheName",
-                                 "/tmp/top.gif",
-                                 "",
-                                 {"LoadBannerPicture {temp}top.gif holding []", "SetBusy false",
-                                  "SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
-                      BannerCase{
-                          "UnknownExtension",
-                          "banners/top.xyz",
-                          "Unknown picture file extension (.xyz)",
-                          {"LoadBannerPicture {temp}top.xyz holding []", "SetBusy false",
-                           "MessageBox [Course 1.0] 16 [Unknown picture file extension (.xyz)]"}}),
+    ::testing::Values(
+        BannerCase{"NotInTheStoreWritesAnEmptyFile",
+                   "banners/gone.gif",
+                   "Bitmap image is not valid",
+                   {"LoadBannerPicture {temp}gone.gif holding []", "SetBusy false",
+                    "MessageBox [Course 1.0] Error [Bitmap image is not valid.]"}},
+        BannerCase{"NoSlash",
+                   "top.gif",
+                   "",
+                   {"SetBannerHint []", "SetBusy false",
+                    "MessageBox [Course 1.0] Error [Cannot create file \"{temp}\".]"}},
+        BannerCase{"DotDot",
+                   "banners/..",
+                   "",
+                   {"SetBannerHint []", "SetBusy false",
+                    "MessageBox [Course 1.0] Error [Cannot create file \"{temp}..\".]"}},
+        BannerCase{"BackslashInName",
+                   "banners/..\\..\\escape.gif",
+                   "",
+                   {"SetBannerHint []", "SetBusy false",
+                    "MessageBox [Course 1.0] Error [Cannot create file "
+                    "\"{temp}..\\..\\escape.gif\".]"}},
+        BannerCase{"AbsolutePathKeepsOnlyTheName",
+                   "/tmp/top.gif",
+                   "",
+                   {"LoadBannerPicture {temp}top.gif holding []", "SetBusy false",
+                    "SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
+        BannerCase{"UnknownExtension",
+                   "banners/top.xyz",
+                   "Unknown picture file extension (.xyz)",
+                   {"LoadBannerPicture {temp}top.xyz holding []", "SetBusy false",
+                    "MessageBox [Course 1.0] Error [Unknown picture file extension (.xyz)]"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ToolbarTest, BannerClickNavigatesToTheLinkAsWritten) {
     Start("BANNERSLINK=http://example.com/Offer.htm\r\n");
     fake_.log.clear();
-    form_.OnBannerClick();
+    controller_.OnBannerClick();
     EXPECT_EQ(fake_.log, CallLog{"Navigate http://example.com/Offer.htm"});
-    EXPECT_EQ(form_.CurrentPagePath(), "index.htm");
+    EXPECT_EQ(controller_.CurrentPagePath(), "index.htm");
 
     fake_.log.clear();
     fake_.browser.failNavigate = true;
-    form_.OnBannerClick();
+    controller_.OnBannerClick();
     EXPECT_EQ(fake_.log, (CallLog{"Navigate http://example.com/Offer.htm",
-                                  "MessageBox [Course 1.0] 16 [navigation refused.]"}));
+                                  "MessageBox [Course 1.0] Error [navigation refused.]"}));
 }
 
 }  // namespace

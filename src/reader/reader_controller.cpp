@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "reader_controller.h"
 
 #include <exception>
 #include <filesystem>
@@ -41,31 +41,31 @@ std::string DefaultApplicationTitle(const std::string& exePath) {
     return name.front() + LowerAscii(std::string_view(name).substr(1));
 }
 
-TForm_Main::TForm_Main(ReaderPlatform platform) : platform_(platform) {}
+ReaderController::ReaderController(ReaderPlatform platform) : platform_(platform) {}
 
-void TForm_Main::Create() {
+void ReaderController::Create() {
     try {
-        FormCreate();
+        BuildWindow();
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
-void TForm_Main::Show() {
+void ReaderController::Show() {
     try {
-        FormShow();
+        ShowFirstTime();
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        ShowError(error.what());
     }
 }
 
-void TForm_Main::ShowException(const std::string& message) {
+void ReaderController::ShowError(const std::string& message) {
     std::string text = message;
     if (EndsAboveFullStop(text)) text += '.';
-    platform_.desktop.MessageBox(text, platform_.desktop.ApplicationTitle(), MB_OK | MB_ICONERROR);
+    platform_.desktop.ShowMessage(text, platform_.desktop.ApplicationTitle(), MessageIcon::Error);
 }
 
-void TForm_Main::FormCreate() {
+void ReaderController::BuildWindow() {
     RegisterContentScheme();
     const std::string exePath = ProtocolModule().ExePath;
 
@@ -93,7 +93,7 @@ void TForm_Main::FormCreate() {
     ApplyWindowSettings();
     SetupToolbarAndBanners();
     if (IsTrue(Setting("ONCLOSEESC"))) RegisterEscHotKey();
-    if (IsTrue(Setting("SECURITYMOUSE"))) InstallMouseHook();
+    if (IsTrue(Setting("SECURITYMOUSE"))) WithholdRightButton();
     SetTextSelectionOption(IsTrue(Setting("SECURITYCUT")));
 
     const ReadingPosition start = ChooseStartPage(settings_, pageList_, publicationKey_);
@@ -103,17 +103,26 @@ void TForm_Main::FormCreate() {
     flashHandled_ = false;
 }
 
-const std::string& TForm_Main::TempFolder() {
+const std::string& ReaderController::TempFolder() {
     if (tempFolder_.empty()) tempFolder_ = SpecialFolder("TEMP");
     return tempFolder_;
 }
 
-void TForm_Main::FormShow() {
+void ReaderController::ShowFirstTime() {
     if (IsTrue(Setting("INTERFACEMAXIMIZED"))) platform_.frame.Maximize();
     if (IsTrue(Setting("ONSTARTMESSAGESHOW"))) {
-        platform_.desktop.MessageBox(MessageText(Setting("ONSTARTMESSAGE")), Setting("TITLE"),
-                                     MB_OK | MB_ICONINFORMATION);
+        platform_.desktop.ShowMessage(MessageText(Setting("ONSTARTMESSAGE")), Setting("TITLE"),
+                                      MessageIcon::Information);
     }
+}
+
+void ReaderController::WithholdRightButton() {
+    platform_.desktop.InstallRightButtonFilter();
+}
+
+// Called whatever the setting says, so the browser's option always matches it.
+void ReaderController::SetTextSelectionOption(bool selectionDisabled) {
+    platform_.browser.SetSelectionDisabled(selectionDisabled);
 }
 
 }  // namespace folivra

@@ -1,4 +1,4 @@
-#include "form_main.h"
+#include "reader_window.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 
-#include "navigation_events.h"
+#include "reader_page.h"
 
 namespace folivra {
 namespace {
@@ -46,24 +46,24 @@ QFrame* RaisedPanel(const char* name, QWidget& parent) {
 
 }  // namespace
 
-FormMain::FormMain(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent) {
+ReaderWindow::ReaderWindow(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form_Main"));
     setFont(DesignFont("MS Sans Serif"));
     Fill(*this, kBtnFace);
 
-    auto* pBrowser = new QWidget(this);
-    pBrowser->setObjectName(QStringLiteral("pBrowser"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pBrowser"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pBrowser);
+    outer->addWidget(client);
 
     // The toolbar docks to one edge; the banner always sits directly above the page.
-    dockLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, pBrowser);
+    dockLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, client);
     dockLayout_->setContentsMargins(0, 0, 0, 0);
     dockLayout_->setSpacing(0);
-    BuildToolbar(*pBrowser);
-    BuildBanner(*pBrowser);
-    browser_ = new QWebEngineView(pBrowser);
+    BuildToolbar(*client);
+    BuildBanner(*client);
+    browser_ = new QWebEngineView(client);
     browser_->setObjectName(QStringLiteral("Browser"));
     browser_->setPage(new ReaderPage(&profile, browser_));
     pageColumn_ = new QVBoxLayout;
@@ -76,12 +76,12 @@ FormMain::FormMain(QWebEngineProfile& profile, QWidget* parent) : QWidget(parent
     resize(kDesignWidth, kDesignHeight);
 }
 
-void FormMain::AddBelowPage(QWidget& bar) {
+void ReaderWindow::AddBelowPage(QWidget& bar) {
     bar.setParent(browser_->parentWidget());
     pageColumn_->addWidget(&bar);
 }
 
-void FormMain::DockToolbar(ToolbarDock dock) {
+void ReaderWindow::DockToolbar(ToolbarDock dock) {
     static constexpr QBoxLayout::Direction kDirection[] = {
         QBoxLayout::TopToBottom, QBoxLayout::BottomToTop, QBoxLayout::LeftToRight,
         QBoxLayout::RightToLeft};
@@ -90,14 +90,14 @@ void FormMain::DockToolbar(ToolbarDock dock) {
     ApplyToolbarSize();
 }
 
-void FormMain::SetToolbarSize(int width, int height) {
+void ReaderWindow::SetToolbarSize(int width, int height) {
     toolbarSize_ = {std::max(width, 0), std::max(height, 0)};
     ApplyToolbarSize();
 }
 
 // A toolbar thicker than the screen is cut by the window, as on Windows: its thickness stops at
 // the screen's size, so the window never grows to fit it.
-void FormMain::ApplyToolbarSize() {
+void ReaderWindow::ApplyToolbarSize() {
     const QSize screen = this->screen()->availableGeometry().size();
     panelToolbar_->setMinimumSize(0, 0);
     panelToolbar_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -108,12 +108,12 @@ void FormMain::ApplyToolbarSize() {
     }
 }
 
-ReaderPage& FormMain::Page() const {
+ReaderPage& ReaderWindow::Page() const {
     return *static_cast<ReaderPage*>(browser_->page());
 }
 
-void FormMain::BuildToolbar(QWidget& pBrowser) {
-    panelToolbar_ = RaisedPanel("PanelToolbar", pBrowser);
+void ReaderWindow::BuildToolbar(QWidget& client) {
+    panelToolbar_ = RaisedPanel("PanelToolbar", client);
     panelToolbar_->setFont(DesignFont("Tahoma"));
     Fill(*panelToolbar_, kToolbarColour);
     for (int n = 1; n <= kButtonCount; ++n) {
@@ -131,8 +131,8 @@ void FormMain::BuildToolbar(QWidget& pBrowser) {
     buttons_[0]->setPalette(grey);
 }
 
-void FormMain::BuildBanner(QWidget& pBrowser) {
-    banner_ = RaisedPanel("pBanner", pBrowser);
+void ReaderWindow::BuildBanner(QWidget& client) {
+    banner_ = RaisedPanel("pBanner", client);
     banner_->hide();
     bannerPicture_ = new QLabel(banner_);
     bannerPicture_->setObjectName(QStringLiteral("iBanner"));

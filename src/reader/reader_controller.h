@@ -19,9 +19,9 @@ std::string DefaultApplicationTitle(const std::string& exePath);
 
 // The reader window's behaviour. Its public methods are the window's event handlers; the
 // platform calls them and never sees an exception.
-class TForm_Main : public IBrowserEvents {
+class ReaderController : public IBrowserEvents {
   public:
-    explicit TForm_Main(ReaderPlatform platform);
+    explicit ReaderController(ReaderPlatform platform);
 
     // Window construction and first show: run the handlers and show any error through the
     // application's error display, as the platform's form construction does.
@@ -34,19 +34,18 @@ class TForm_Main : public IBrowserEvents {
     void OnBannerClick();
 
     // The handlers themselves; they throw Error.
-    void FormCreate();
-    void FormShow();
+    void BuildWindow();
+    void ShowFirstTime();
     // The click of button n (1 to 12): runs the command whose code the button's tag holds.
-    void Boton1Click(int button);
-    void iBannerClick();
+    void RunButtonCommand(int button);
+    void FollowBannerLink();
 
     // Navigation tracking: the browser's before-navigate, navigate-complete and
     // document-complete events. They never throw: a failure inside one reaches the application's
     // error display.
-    void BrowserBeforeNavigate2(BrowserDispatch dispatch, const std::string& url,
-                                bool& cancel) override;
-    void BrowserNavigateComplete2(BrowserDispatch dispatch, const std::string& url) override;
-    void BrowserDocumentComplete(BrowserDispatch dispatch, const std::string& url) override;
+    void BeforeNavigate(NavigationLevel level, const std::string& url, bool& cancel) override;
+    void NavigateComplete(NavigationLevel level, const std::string& url) override;
+    void DocumentComplete(NavigationLevel level, const std::string& url) override;
 
     // True when the program's first argument is exactly "DEBUGMODE".
     bool DiagnosticsMode() const;
@@ -61,18 +60,18 @@ class TForm_Main : public IBrowserEvents {
     // at once without asking again. False refuses the end of the session.
     bool SessionEndQuery();
     // The hot-key message (Esc): asks the window to close in the ordinary way.
-    void WMHotKey();
+    void EscapeKeyPressed();
     // True once the close handler has run: the settings and the page list are gone, and events
     // that still arrive are ignored.
     bool Closed() const { return closeState_ == CloseState::Closed; }
 
     // The close query and the close handler themselves; they throw Error.
-    bool FormCloseQuery();
-    void FormClose();
+    bool QueryClose();
+    void FinishClose();
 
     // The application's error display: the message (with a full stop appended when its last
     // character is greater than "."), the application title as caption, an error icon.
-    void ShowException(const std::string& message);
+    void ShowError(const std::string& message);
 
     // State kept from construction on.
     const std::string& PublicationId() const { return publicationId_; }
@@ -109,7 +108,7 @@ class TForm_Main : public IBrowserEvents {
     void GoToStartPage();
     void GoToCurrentPage();
     void NavigateToPage(const std::string& pagePath);
-    void RunDocumentCommand(void (TForm_Main::*command)());
+    void RunDocumentCommand(void (ReaderController::*command)());
     void PrintAtOnce();
     void PrintWithDialog();
     void StepTextSize();
@@ -118,7 +117,7 @@ class TForm_Main : public IBrowserEvents {
 
     // Start-up steps whose behaviour arrives with the closing and protection features.
     void RegisterEscHotKey();
-    void InstallMouseHook();
+    void WithholdRightButton();
     void SetTextSelectionOption(bool selectionDisabled);
 
     enum class CloseState { Open, Querying, Closing, Closed };

@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "reader_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
         "##### PAGES #####\r\nindex.htm|0|\r\n##### END #####\r\n" +
             std::string(kTitled),
         {{"blue.skn", "skin bytes"}});
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     CallLog expected = {
         "InstallContentScheme Folivra",
@@ -93,14 +93,14 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
     expected.push_back("Navigate Folivra:index.htm");
     EXPECT_EQ(fake_.log, expected);
     EXPECT_EQ(ProtocolModule().ExePath, ExePath());
-    EXPECT_EQ(form.PublicationId(), kPublicationId);
-    EXPECT_EQ(form.PublicationKey(), PublicationKey(kPublicationId));
-    EXPECT_EQ(form.TempFolder(), TempFolder());
-    EXPECT_EQ(form.PageList(), std::vector<std::string>{"index.htm|0|"});
-    EXPECT_EQ(form.CurrentPagePath(), "index.htm");
-    EXPECT_EQ(form.CurrentPageNumber(), 0);
-    EXPECT_EQ(form.TextSizeLevel(), 0);
-    EXPECT_FALSE(form.FlashHandled());
+    EXPECT_EQ(controller.PublicationId(), kPublicationId);
+    EXPECT_EQ(controller.PublicationKey(), PublicationKey(kPublicationId));
+    EXPECT_EQ(controller.TempFolder(), TempFolder());
+    EXPECT_EQ(controller.PageList(), std::vector<std::string>{"index.htm|0|"});
+    EXPECT_EQ(controller.CurrentPagePath(), "index.htm");
+    EXPECT_EQ(controller.CurrentPageNumber(), 0);
+    EXPECT_EQ(controller.TextSizeLevel(), 0);
+    EXPECT_FALSE(controller.FlashHandled());
     EXPECT_EQ(StoredValue("Title"), "Course");
     EXPECT_EQ(StrayFiles(), std::vector<std::string>{}) << "the skin file must be gone";
 }
@@ -114,8 +114,8 @@ TEST_F(MainFormTest, TheTemporaryFolderIsMadeOnlyWhenSomethingIsWritten) {
                 {{"blue.skn", "skin bytes"}});
         const UnusableTempFolder unusable(Dir());
         fake_.log.clear();
-        TForm_Main form(fake_.Platform());
-        form.Create();
+        ReaderController controller(fake_.Platform());
+        controller.Create();
 
         const auto errors = std::count_if(fake_.log.begin(), fake_.log.end(), [](const auto& call) {
             return call.rfind("MessageBox", 0) == 0;
@@ -156,8 +156,8 @@ TEST_P(StartUpFailureTest, ShowsOneErrorAndStopsAtTheFailingStep) {
     } else {
         SetRunningExecutablePath(ExePath());
     }
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     CallLog expected;
     for (const std::string& line : c.expected)
@@ -186,65 +186,67 @@ const std::string kNoName = WithSkin("skins\\");
 INSTANTIATE_TEST_SUITE_P(
     MainForm, StartUpFailureTest,
     ::testing::Values(
-        FailureCase{
-            "MissingProgramFile",
-            FailureCase::NoProgramFile,
-            nullptr,
-            {},
-            {"InstallContentScheme Folivra", "MessageBox [Reader] 16 [{exe} could not be opened.]"},
-            ""},
+        FailureCase{"MissingProgramFile",
+                    FailureCase::NoProgramFile,
+                    nullptr,
+                    {},
+                    {"InstallContentScheme Folivra",
+                     "MessageBox [Reader] Error [{exe} could not be opened.]"},
+                    ""},
         // The footer is set before the settings document is read.
-        FailureCase{
-            "IndexSizeZero",
-            FailureCase::NoIndex,
-            nullptr,
-            {},
-            {"InstallContentScheme Folivra", kFooter, "MessageBox [Reader] 16 [List load error!]"},
-            ""},
+        FailureCase{"IndexSizeZero",
+                    FailureCase::NoIndex,
+                    nullptr,
+                    {},
+                    {"InstallContentScheme Folivra", kFooter,
+                     "MessageBox [Reader] Error [List load error!]"},
+                    ""},
         FailureCase{
             "NoSettingsEntry",
             FailureCase::Publication,
             nullptr,
             {{"index.htm", "<p>"}},
             {"InstallContentScheme Folivra", kFooter, "SetCaption [ ]", "SetApplicationTitle [ ]",
-             "MessageBox [ ] 16 ['' is not a valid integer value.]"},
+             "MessageBox [ ] Error ['' is not a valid integer value.]"},
             ""},
-        FailureCase{"SizeWithUpperCaseX",
-                    FailureCase::Publication,
-                    "INTERFACESIZE=800X600\r\nTITLE=Course\r\nVERSION=1.0\r\n",
-                    {},
-                    Then(kUpToTitle,
-                         {"MessageBox [Course 1.0] 16 ['800X600' is not a valid integer value.]"}),
-                    "Course"},
+        FailureCase{
+            "SizeWithUpperCaseX",
+            FailureCase::Publication,
+            "INTERFACESIZE=800X600\r\nTITLE=Course\r\nVERSION=1.0\r\n",
+            {},
+            Then(kUpToTitle,
+                 {"MessageBox [Course 1.0] Error ['800X600' is not a valid integer value.]"}),
+            "Course"},
         FailureCase{"SizeWithoutHeight",
                     FailureCase::Publication,
                     "INTERFACESIZE=800x\r\nTITLE=Course\r\nVERSION=1.0\r\n",
                     {},
                     Then(kUpToTitle, {"SetOuterWidth 800",
-                                      "MessageBox [Course 1.0] 16 ['' is not a valid integer "
+                                      "MessageBox [Course 1.0] Error ['' is not a valid integer "
                                       "value.]"}),
                     "Course"},
-        FailureCase{"BorderNotANumber",
-                    FailureCase::Publication,
-                    "INTERFACEBORDER=wide\r\nINTERFACESIZE=800x600\r\nTITLE=Course\r\n"
-                    "VERSION=1.0\r\n",
-                    {},
-                    Then(kUpToTitle, {"SetOuterWidth 800", "SetOuterHeight 600",
-                                      "MessageBox [Course 1.0] 16 ['wide' is not a valid integer "
-                                      "value.]"}),
-                    "Course"},
+        FailureCase{
+            "BorderNotANumber",
+            FailureCase::Publication,
+            "INTERFACEBORDER=wide\r\nINTERFACESIZE=800x600\r\nTITLE=Course\r\n"
+            "VERSION=1.0\r\n",
+            {},
+            Then(kUpToTitle, {"SetOuterWidth 800", "SetOuterHeight 600",
+                              "MessageBox [Course 1.0] Error ['wide' is not a valid integer "
+                              "value.]"}),
+            "Course"},
         FailureCase{"SkinNameWithSlash",
                     FailureCase::Publication,
                     kSubFolder.c_str(),
                     {{"sub/blue.skn", "skin"}},
-                    Then(kUpToSkin, {"MessageBox [Course 1.0] 16 [Cannot create file "
+                    Then(kUpToSkin, {"MessageBox [Course 1.0] Error [Cannot create file "
                                      "\"{temp}sub/blue.skn\".]"}),
                     "Course"},
         FailureCase{"SkinNameLeavingTheFolder",
                     FailureCase::Publication,
                     kEscape.c_str(),
                     {{"../escape.skn", "skin"}},
-                    Then(kUpToSkin, {"MessageBox [Course 1.0] 16 [Cannot create file "
+                    Then(kUpToSkin, {"MessageBox [Course 1.0] Error [Cannot create file "
                                      "\"{temp}../escape.skn\".]"}),
                     "Course"},
         FailureCase{
@@ -252,14 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase::Publication,
             kDotDot.c_str(),
             {},
-            Then(kUpToSkin, {"MessageBox [Course 1.0] 16 [Cannot create file \"{temp}..\".]"}),
+            Then(kUpToSkin, {"MessageBox [Course 1.0] Error [Cannot create file \"{temp}..\".]"}),
             "Course"},
         FailureCase{
             "SkinNameEmpty",
             FailureCase::Publication,
             kNoName.c_str(),
             {},
-            Then(kUpToSkin, {"MessageBox [Course 1.0] 16 [Cannot create file \"{temp}\".]"}),
+            Then(kUpToSkin, {"MessageBox [Course 1.0] Error [Cannot create file \"{temp}\".]"}),
             "Course"}),
     [](const auto& info) { return info.param.name; });
 
@@ -269,11 +271,11 @@ TEST_F(MainFormTest, StoredLastPageWithBadPageNumberStopsBeforeNavigating) {
         "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n" +
         HiddenToolbarSettings());
     RegWriteString(PublicationKey(kPublicationId), "LastPage", "Intro.htm", HKEY_LOCAL_MACHINE);
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     ASSERT_FALSE(fake_.log.empty());
-    EXPECT_EQ(fake_.log.back(), "MessageBox [Course ] 16 ['x' is not a valid integer value.]");
+    EXPECT_EQ(fake_.log.back(), "MessageBox [Course ] Error ['x' is not a valid integer value.]");
     EXPECT_EQ(std::count_if(fake_.log.begin(), fake_.log.end(),
                             [](const std::string& call) { return call.rfind("Navigate", 0) == 0; }),
               0);
@@ -290,8 +292,8 @@ class WindowSettingsTest : public ReaderTest, public ::testing::WithParamInterfa
 TEST_P(WindowSettingsTest, AppliesSizeBorderButtonsStayOnTopAndSkinInOrder) {
     const WindowCase& c = GetParam();
     Publish(c.settings + kTitled, {{"blue.skn", "skin"}});
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     CallLog expected;
     for (const std::string& line : c.expected) expected.push_back(Expand(line, "", TempFolder()));
@@ -356,8 +358,8 @@ class CaptionTest : public ReaderTest, public ::testing::WithParamInterface<Capt
 
 TEST_P(CaptionTest, CaptionAndApplicationTitleAreTitleAndVersion) {
     Publish(std::string(GetParam().settings) + "INTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n");
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     const std::string caption = GetParam().caption;
     const CallLog expected = {"SetCaption [" + caption + "]",
@@ -394,11 +396,11 @@ TEST_P(StartPageTest, NavigatesLastToTheChosenStartPage) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedLastPage,
                        HKEY_LOCAL_MACHINE);
     }
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
 
     EXPECT_EQ(fake_.log.back(), std::string("Navigate ") + c.navigation);
-    EXPECT_EQ(form.CurrentPageNumber(), c.pageNumber);
+    EXPECT_EQ(controller.CurrentPageNumber(), c.pageNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -424,9 +426,9 @@ TEST_F(MainFormTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument) {
         fake_.log.clear();
         fake_.browser.hasDocument = hasDocument;
         fake_.browser.zoomLevel = 2;
-        TForm_Main form(fake_.Platform());
-        form.Create();
-        EXPECT_EQ(form.TextSizeLevel(), hasDocument ? 2 : 0);
+        ReaderController controller(fake_.Platform());
+        controller.Create();
+        EXPECT_EQ(controller.TextSizeLevel(), hasDocument ? 2 : 0);
         EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "TextZoomLevel"),
                   hasDocument ? 1 : 0);
     }
@@ -435,9 +437,9 @@ TEST_F(MainFormTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument) {
 TEST_F(MainFormTest, AnyExceptionFromThePlatformIsShownNotThrown) {
     Publish(kTitled);
     fake_.browser.failNavigate = true;
-    TForm_Main form(fake_.Platform());
-    EXPECT_NO_THROW(form.Create());
-    EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] 16 [navigation refused.]");
+    ReaderController controller(fake_.Platform());
+    EXPECT_NO_THROW(controller.Create());
+    EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] Error [navigation refused.]");
 }
 
 struct ShowCase {
@@ -452,11 +454,11 @@ class FormShowTest : public ReaderTest, public ::testing::WithParamInterface<Sho
 // with the publication's title as caption and the information icon.
 TEST_P(FormShowTest, MaximisesAndShowsTheStartMessage) {
     Publish(GetParam().settings + std::string(kTitled));
-    TForm_Main form(fake_.Platform());
-    form.Create();
+    ReaderController controller(fake_.Platform());
+    controller.Create();
     ASSERT_EQ(fake_.log.back(), "Navigate Folivra:index.htm");
     fake_.log.clear();
-    form.Show();
+    controller.Show();
     EXPECT_EQ(fake_.log, GetParam().expected);
 }
 
@@ -467,14 +469,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"Maximized", "INTERFACEMAXIMIZED=True\r\n", {"Maximize"}},
         ShowCase{"Message",
                  "ONSTARTMESSAGESHOW=true\r\nONSTARTMESSAGE=Welcome|to it\r\n",
-                 {"MessageBox [Course] 64 [Welcome\r\nto it\r\n\r\n]"}},
-        ShowCase{"EmptyMessage", "ONSTARTMESSAGESHOW=true\r\n", {"MessageBox [Course] 64 [\r\n]"}},
+                 {"MessageBox [Course] Information [Welcome\r\nto it\r\n\r\n]"}},
+        ShowCase{"EmptyMessage",
+                 "ONSTARTMESSAGESHOW=true\r\n",
+                 {"MessageBox [Course] Information [\r\n]"}},
         ShowCase{"Both",
                  "ONSTARTMESSAGESHOW=TRUE\r\nONSTARTMESSAGE=Hi\r\nINTERFACEMAXIMIZED=true\r\n",
-                 {"Maximize", "MessageBox [Course] 64 [Hi\r\n]"}}),
+                 {"Maximize", "MessageBox [Course] Information [Hi\r\n]"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ShowException, AppendsAFullStopAfterCharactersAboveIt) {
+TEST(ShowError, AppendsAFullStopAfterCharactersAboveIt) {
     const struct {
         const char* message;
         const char* shown;
@@ -490,9 +494,9 @@ TEST(ShowException, AppendsAFullStopAfterCharactersAboveIt) {
     };
     for (const auto& c : cases) {
         FakePlatform fake;
-        TForm_Main form(fake.Platform());
-        form.ShowException(c.message);
-        EXPECT_EQ(fake.log, CallLog{"MessageBox [Reader] 16 [" + std::string(c.shown) + "]"})
+        ReaderController controller(fake.Platform());
+        controller.ShowError(c.message);
+        EXPECT_EQ(fake.log, CallLog{"MessageBox [Reader] Error [" + std::string(c.shown) + "]"})
             << c.message;
     }
 }

@@ -1,4 +1,4 @@
-#include "protection.h"
+#include "protection_filters.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

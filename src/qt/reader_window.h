@@ -17,10 +17,10 @@ namespace folivra {
 
 class ReaderPage;
 
-// The client area of the reader window with its components as designed: pBrowser filling it,
+// The client area of the reader window with its components as designed: client filling it,
 // PanelToolbar with Boton1 to Boton12 and the hidden pBanner with iBanner at the top, and the
 // web view Browser below. Every component carries its name as objectName.
-class FormMain : public QWidget {
+class ReaderWindow : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kDesignWidth = 688;
@@ -28,12 +28,12 @@ class FormMain : public QWidget {
     static constexpr int kButtonCount = 12;
 
     // The view's page lives in profile, which must outlive this form.
-    FormMain(QWebEngineProfile& profile, QWidget* parent = nullptr);
+    ReaderWindow(QWebEngineProfile& profile, QWidget* parent = nullptr);
 
     QWebEngineView& Browser() const { return *browser_; }
     ReaderPage& Page() const;
     QFrame& PanelToolbar() const { return *panelToolbar_; }
-    QToolButton& Boton(int n) const { return *buttons_.at(static_cast<std::size_t>(n - 1)); }
+    QToolButton& Button(int n) const { return *buttons_.at(static_cast<std::size_t>(n - 1)); }
     QFrame& Banner() const { return *banner_; }
     QLabel& BannerPicture() const { return *bannerPicture_; }
 
@@ -50,8 +50,8 @@ class FormMain : public QWidget {
   private:
     void ApplyToolbarSize();
 
-    void BuildToolbar(QWidget& pBrowser);
-    void BuildBanner(QWidget& pBrowser);
+    void BuildToolbar(QWidget& client);
+    void BuildBanner(QWidget& client);
 
     QFrame* panelToolbar_ = nullptr;
     std::array<QToolButton*, kButtonCount> buttons_{};
