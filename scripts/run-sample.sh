@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The main job: installs what is needed, builds everything, packs the sample publication with
-# the reader in front and opens it.
+# The main job: installs what is needed, builds the reader and folivra-pack (not the tests),
+# packs the sample publication with the reader in front and opens it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIVRA_BUILD_BENCH=OFF
+# The same configuration as the test command's normal build, so the two share one build folder.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)" --target folivra-reader folivra-pack
 
 publication=$build/Folivra-Guide
 "$build/tools/folivra-pack" pack "$root/samples/guide" -o "$publication"
