@@ -62,8 +62,8 @@ bool ReaderController::QueryClose() {
 // A Flash page on screen through its prepared copy is remembered by its own page path.
 void ReaderController::FinishClose() {
     if (IsTrue(Setting("ONCLOSEMESSAGESHOW"))) {
-        platform_.desktop.ShowMessage(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
-                                      MessageIcon::Information);
+        ShowMessageBox(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
+                       MessageIcon::Information);
     }
     const std::string& lastPage =
         temporaryPagePath_.empty() ? currentPagePath_ : temporaryPagePath_;

@@ -62,7 +62,12 @@ void ReaderController::Show() {
 void ReaderController::ShowError(const std::string& message) {
     std::string text = message;
     if (EndsAboveFullStop(text)) text += '.';
-    platform_.desktop.ShowMessage(text, platform_.desktop.ApplicationTitle(), MessageIcon::Error);
+    ShowMessageBox(text, platform_.desktop.ApplicationTitle(), MessageIcon::Error);
+}
+
+void ReaderController::ShowMessageBox(const std::string& text, const std::string& caption,
+                                      MessageIcon icon) {
+    platform_.desktop.ShowMessage(MessageBoxText(text), caption, icon);
 }
 
 void ReaderController::BuildWindow() {
@@ -111,8 +116,8 @@ const std::string& ReaderController::TempFolder() {
 void ReaderController::ShowFirstTime() {
     if (IsTrue(Setting("INTERFACEMAXIMIZED"))) platform_.frame.Maximize();
     if (IsTrue(Setting("ONSTARTMESSAGESHOW"))) {
-        platform_.desktop.ShowMessage(MessageText(Setting("ONSTARTMESSAGE")), Setting("TITLE"),
-                                      MessageIcon::Information);
+        ShowMessageBox(MessageText(Setting("ONSTARTMESSAGE")), Setting("TITLE"),
+                       MessageIcon::Information);
     }
 }
 

@@ -89,6 +89,8 @@ class ReaderController : public IBrowserEvents {
 
   private:
     std::string Setting(std::string_view key) const { return settings_.Value(key); }
+    // Every message box of the reader, with its text cut to a readable length.
+    void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
 
     // Window appearance at construction: size, border, window buttons, stay-on-top, skin.
     void ApplyWindowSettings();

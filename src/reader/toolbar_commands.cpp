@@ -172,7 +172,7 @@ void ReaderController::ShowInformation() {
         const int count = FieldCount(custom, '|');
         for (int k = 1; k <= count; ++k) text += FieldAt(custom, '|', k) + kLineEnd;
     }
-    platform_.desktop.ShowMessage(text, Setting("TITLE"), MessageIcon::Information);
+    ShowMessageBox(text, Setting("TITLE"), MessageIcon::Information);
 }
 
 }  // namespace folivra

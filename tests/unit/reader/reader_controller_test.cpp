@@ -9,6 +9,7 @@
 
 #include "content_scheme.h"
 #include "environment.h"
+#include "message_text.h"
 #include "page_list.h"
 #include "reader_fixture.h"
 #include "registry.h"
@@ -49,7 +50,7 @@ std::string StoredValue(const std::string& name) {
     return RegReadString(PublicationKey(kPublicationId), name, HKEY_LOCAL_MACHINE);
 }
 
-using MainFormTest = ReaderTest;
+using ReaderControllerTest = ReaderTest;
 
 // The table rows below print as their names when a case fails.
 template <typename Case>
@@ -60,7 +61,7 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
-TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
+TEST_F(ReaderControllerTest, StartUpRunsEveryStepInOrder) {
     Publish(
         "INTERFACEBORDER=2\r\nINTERFACEBUTTONS=true|true|true\r\nONSTARTONTOP=true\r\n"
         "INTERFACESKIN=true\r\nINTERFACETHEME=skins\\blue.skn\r\n"
@@ -107,7 +108,7 @@ TEST_F(MainFormTest, StartUpRunsEveryStepInOrder) {
 
 // A publication without a skin writes nothing at start-up, so it opens even where no temporary
 // folder can be made; a skin needs the folder, and the error says why.
-TEST_F(MainFormTest, TheTemporaryFolderIsMadeOnlyWhenSomethingIsWritten) {
+TEST_F(ReaderControllerTest, TheTemporaryFolderIsMadeOnlyWhenSomethingIsWritten) {
     for (const bool skin : {false, true}) {
         SCOPED_TRACE(skin ? "with a skin" : "without a skin");
         Publish((skin ? "INTERFACESKIN=true\r\nINTERFACETHEME=blue.skn\r\n" : "") + kTitled,
@@ -184,7 +185,7 @@ const std::string kSubFolder = WithSkin("skins\\sub/blue.skn");
 const std::string kEscape = WithSkin("../escape.skn");
 const std::string kNoName = WithSkin("skins\\");
 INSTANTIATE_TEST_SUITE_P(
-    MainForm, StartUpFailureTest,
+    ReaderController, StartUpFailureTest,
     ::testing::Values(
         FailureCase{"MissingProgramFile",
                     FailureCase::NoProgramFile,
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Course"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(MainFormTest, StoredLastPageWithBadPageNumberStopsBeforeNavigating) {
+TEST_F(ReaderControllerTest, StoredLastPageWithBadPageNumberStopsBeforeNavigating) {
     Publish(
         "ONSTARTLASTPAGE=true\r\n##### PAGES #####\r\nintro.htm|x|\r\n##### END #####\r\n"
         "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n" +
@@ -311,7 +312,7 @@ const CallLog kSkinLoaded = {"SetThemeIndex -1", "SetThemeFile {temp}blue.skn ho
                              "Repaint"};
 
 INSTANTIATE_TEST_SUITE_P(
-    MainForm, WindowSettingsTest,
+    ReaderController, WindowSettingsTest,
     ::testing::Values(
         WindowCase{"Size",
                    "INTERFACESIZE=1024x768\r\n",
@@ -368,7 +369,7 @@ TEST_P(CaptionTest, CaptionAndApplicationTitleAreTitleAndVersion) {
     EXPECT_EQ(fake_.desktop.ApplicationTitle(), caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(MainForm, CaptionTest,
+INSTANTIATE_TEST_SUITE_P(ReaderController, CaptionTest,
                          ::testing::Values(CaptionCase{"Neither", "", " "},
                                            CaptionCase{"Both", "TITLE=Course\r\nVERSION=1.0\r\n",
                                                        "Course 1.0"},
@@ -404,7 +405,7 @@ TEST_P(StartPageTest, NavigatesLastToTheChosenStartPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MainForm, StartPageTest,
+    ReaderController, StartPageTest,
     ::testing::Values(
         StartPageCase{"StartPage", "STARTPAGE=index.htm\r\n", nullptr, "Folivra:index.htm", 0},
         StartPageCase{"StartPageAsWritten", "STARTPAGE=Pages\\Intro.htm\r\n", nullptr,
@@ -420,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr, "Folivra:index.htm", 0}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(MainFormTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument) {
+TEST_F(ReaderControllerTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument) {
     Publish(kTitled);
     for (const bool hasDocument : {false, true}) {
         fake_.log.clear();
@@ -434,7 +435,7 @@ TEST_F(MainFormTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument) {
     }
 }
 
-TEST_F(MainFormTest, AnyExceptionFromThePlatformIsShownNotThrown) {
+TEST_F(ReaderControllerTest, AnyExceptionFromThePlatformIsShownNotThrown) {
     Publish(kTitled);
     fake_.browser.failNavigate = true;
     ReaderController controller(fake_.Platform());
@@ -444,15 +445,15 @@ TEST_F(MainFormTest, AnyExceptionFromThePlatformIsShownNotThrown) {
 
 struct ShowCase {
     const char* name;
-    const char* settings;
+    std::string settings;
     CallLog expected;
 };
 
-class FormShowTest : public ReaderTest, public ::testing::WithParamInterface<ShowCase> {};
+class FirstShowTest : public ReaderTest, public ::testing::WithParamInterface<ShowCase> {};
 
 // Show runs after the first navigation was requested: maximise first, then the start message
 // with the publication's title as caption and the information icon.
-TEST_P(FormShowTest, MaximisesAndShowsTheStartMessage) {
+TEST_P(FirstShowTest, MaximisesAndShowsTheStartMessage) {
     Publish(GetParam().settings + std::string(kTitled));
     ReaderController controller(fake_.Platform());
     controller.Create();
@@ -463,7 +464,7 @@ TEST_P(FormShowTest, MaximisesAndShowsTheStartMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MainForm, FormShowTest,
+    ReaderController, FirstShowTest,
     ::testing::Values(
         ShowCase{"Nothing", "ONSTARTMESSAGE=Welcome\r\n", {}},
         ShowCase{"Maximized", "INTERFACEMAXIMIZED=True\r\n", {"Maximize"}},
@@ -475,7 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"MessageBox [Course] Information [\r\n]"}},
         ShowCase{"Both",
                  "ONSTARTMESSAGESHOW=TRUE\r\nONSTARTMESSAGE=Hi\r\nINTERFACEMAXIMIZED=true\r\n",
-                 {"Maximize", "MessageBox [Course] Information [Hi\r\n]"}}),
+                 {"Maximize", "MessageBox [Course] Information [Hi\r\n]"}},
+        ShowCase{"HugeMessageIsCut",
+                 "ONSTARTMESSAGESHOW=true\r\nONSTARTMESSAGE=" + std::string(200000, '|') + "\r\n",
+                 {"MessageBox [Course] Information [" +
+                  MessageText(std::string(kMessageBoxMaxLines - 1, '|')) + "...]"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ShowError, AppendsAFullStopAfterCharactersAboveIt) {
