@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  ca-certificates  # the build downloads the Flash player over HTTPS
+  ca-certificates  # npm fetches the Flash player over HTTPS when the build is configured
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libzip-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core libgl1-mesa-dri
@@ -31,6 +31,10 @@ install_missing() {
   $sudo apt-get update
   $sudo apt-get install -y "${options[@]}" "${missing[@]}"
 }
+
+# npm's own client fetches the Flash player (cmake/flash_player.cmake). Debian's npm comes only
+# where there is no npm yet: a machine with Node.js and npm from elsewhere keeps its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 # With recommended packages: the web engine wants Mesa's software GL drivers under Xvfb.
 install_missing "${packages[@]}"

@@ -13,9 +13,19 @@ fi
 
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Window tests drive real windows from outside under a loaded machine: a failed one runs once
-# more, and a test that fails twice fails the run.
-xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2 --repeat until-pass:2
+# Window tests (gui.*) drive real windows from outside under a loaded machine: a failed one runs
+# once more (tests/gui/run_under_xvfb.sh), and one that fails twice fails the run. Every other
+# test runs once. One ctest run, so one summary line; the second runs are listed after it.
+reruns="$root/build/gui-reruns.txt"
+rm -f "$reruns"
+status=0
+FOLIVRA_GUI_ATTEMPTS=2 FOLIVRA_GUI_RERUNS="$reruns" \
+  xvfb-run -a ctest --test-dir "$root/build" --output-on-failure -j2 || status=$?
+if [ -s "$reruns" ]; then
+  echo "Window tests run a second time:"
+  cat "$reruns"
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFOLIVRA_SANITIZE=ON \

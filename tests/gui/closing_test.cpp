@@ -2,6 +2,9 @@
 // real prompt, Esc, and the reading position kept from one start to the next.
 #include <QTemporaryDir>
 #include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "reader_session.h"
 #include "test_publication.h"
@@ -25,6 +28,13 @@ void ClickCloseButton(const QString& window) {
             {"mousemove", "--window", window, QString::number(width - 20), "16", "click", "1"});
 }
 
+// A page that goes on to index.htm when it sees Esc.
+const char* const kEscapePage =
+    "<html><head><title>Keys</title></head><body>keys\n"
+    "<script>addEventListener('keydown', (event) => {\n"
+    "  if (event.key === 'Escape') location.href = 'index.htm';\n"
+    "});</script></body></html>\n";
+
 }  // namespace
 
 class ClosingTest : public QObject {
@@ -36,7 +46,8 @@ class ClosingTest : public QObject {
     void theReadingPositionSurvivesANewStart();
 
   private:
-    QString Publish(const QString& name, const QString& settings);
+    QString Publish(const QString& name, const QString& settings,
+                    std::vector<std::pair<std::string, std::string>> more = {});
 
     QTemporaryDir dir_;
     QString registry_;
@@ -47,10 +58,13 @@ void ClosingTest::initTestCase() {
     registry_ = dir_.filePath(QStringLiteral("registry.db"));
 }
 
-QString ClosingTest::Publish(const QString& name, const QString& settings) {
+QString ClosingTest::Publish(const QString& name, const QString& settings,
+                             std::vector<std::pair<std::string, std::string>> more) {
     const QString publication = dir_.filePath(name);
+    std::vector<std::pair<std::string, std::string>> files = SiteFiles();
+    files.insert(files.end(), more.begin(), more.end());
     PackPublication(publication.toStdString(), FOLIVRA_READER,
-                    settings.toStdString() + kHiddenToolbar, SiteFiles());
+                    settings.toStdString() + kHiddenToolbar, files);
     return publication;
 }
 
@@ -92,7 +106,8 @@ void ClosingTest::escClosesTheReaderOnlyWhileItIsActive() {
                                                     "STARTPAGE=index.htm\r\n"
                                                     "ONCLOSEESC=true\r\n")),
                          registry_);
-    ReaderProcess other(Publish("esc-off", Settings("Esc off", "STARTPAGE=index.htm\r\n")),
+    ReaderProcess other(Publish("esc-off", Settings("Esc off", "STARTPAGE=keys.htm\r\n"),
+                                {{"keys.htm", kEscapePage}}),
                         registry_);
     QVERIFY(escape.Started());
     QVERIFY(other.Started());
@@ -101,12 +116,13 @@ void ClosingTest::escClosesTheReaderOnlyWhileItIsActive() {
     QVERIFY(!escapeWindow.isEmpty());
     QVERIFY(!otherWindow.isEmpty());
     QVERIFY(escape.WaitLoad("ok\tFolivra:index.htm\tStart"));
-    QVERIFY(other.WaitLoad("ok\tFolivra:index.htm\tStart"));
+    QVERIFY(other.WaitLoad("ok\tFolivra:keys.htm\tKeys"));
 
-    // Esc belongs to the window that has the focus: nothing on the desktop is grabbed.
+    // Esc belongs to the window that has the focus: nothing on the desktop is grabbed. The other
+    // page seeing the key proves it: a grabbed key goes to the grabbing program instead.
     Focus(otherWindow);
     Key("Escape");
-    QTest::qWait(2000);
+    QVERIFY2(other.WaitLoad("ok\tFolivra:index.htm\tStart"), "the other page saw no Esc");
     QVERIFY(escape.Running());
     QVERIFY(other.Running());
 

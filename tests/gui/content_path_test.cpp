@@ -3,6 +3,8 @@
 // local files.
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
@@ -169,21 +171,30 @@ void ContentPathTest::pagesCannotReadLocalFiles() {
     QCOMPARE(Evaluate("String(window.results.scriptRan)").toString(), QStringLiteral("undefined"));
 }
 
-// Neither the page nor the reader can show a local file by navigating to it.
+// Neither the page nor the reader can show a local file by navigating to it. The engine does go
+// there, so each step waits for the load to end. The control: without the profile's blocker, the
+// same steps show the file.
 void ContentPathTest::pagesCannotNavigateToLocalFiles() {
-    QVERIFY(Load("Folivra:index.htm"));
-    site_->Page().runJavaScript(
-        QStringLiteral("location.href = '%1'")
-            .arg(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString()));
-    QTest::qWait(1500);
-    QVERIFY(!site_->Page().url().isLocalFile() ||
-            !Evaluate("document.body ? document.body.innerText : ''")
-                 .toString()
-                 .contains("local secret"));
-    QVERIFY(!Load(QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString().toStdString()) ||
-            !Evaluate("document.body ? document.body.innerText : ''")
-                 .toString()
-                 .contains("local secret"));
+    const QString file = QUrl::fromLocalFile(dir_.filePath("secret.txt")).toString();
+    const auto showsTheFile = [&] {
+        return Evaluate("document.body ? document.body.innerText : ''")
+            .toString()
+            .contains("local secret");
+    };
+    const auto restore = qScopeGuard([&] { KeepPagesFromLocalFiles(site_->Profile()); });
+    for (const bool blocked : {true, false}) {
+        if (!blocked) site_->Profile().setUrlRequestInterceptor(nullptr);
+        QVERIFY(Load("Folivra:index.htm"));
+        QSignalSpy finished(&site_->Page(), &QWebEnginePage::loadFinished);
+        site_->Page().runJavaScript(QStringLiteral("location.href = '%1'").arg(file));
+        QVERIFY2(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000),
+                 "the page's navigation never ended");
+        QCOMPARE(finished.first().first().toBool(), !blocked);
+        QCOMPARE(showsTheFile(), !blocked);
+
+        QCOMPARE(Load(file.toStdString()), !blocked);
+        QCOMPARE(showsTheFile(), !blocked);
+    }
 }
 
 int main(int argc, char** argv) {

@@ -2,8 +2,10 @@
 // from the right button, and no text selected or copied, on every kind of page.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "reader_session.h"
 #include "test_publication.h"
@@ -17,6 +19,21 @@ namespace {
 const QStringList kOnText = {"300", "170"};
 const QStringList kOnLink = {"300", "440"};
 const QString kSentinel = QStringLiteral("nothing copied");
+constexpr unsigned kClickedColour = 0xFF00FF;
+
+// In every page and frame: the page paints itself kClickedColour once a left click has ended
+// (the engine has taken the release), and follows its link on the key "n", so that a load shows
+// that every input before the key has arrived.
+const char* const kAnswers =
+    "<script>\n"
+    "addEventListener('mousedown', () => { top.document.body.style.background = ''; }, true);\n"
+    "addEventListener('mouseup', (event) => {\n"
+    "  if (event.button === 0) top.document.body.style.background = '#ff00ff';\n"
+    "}, true);\n"
+    "addEventListener('keydown', (event) => {\n"
+    "  if (event.key === 'n') top.document.getElementById('go').click();\n"
+    "});\n"
+    "</script>\n";
 
 std::string Page(const std::string& title, const std::string& next, const std::string& head,
                  const std::string& body) {
@@ -26,7 +43,7 @@ std::string Page(const std::string& title, const std::string& next, const std::s
            " border: 0; margin: 0; }\n"
            "#go { position: fixed; left: 0; top: 60%; width: 100%; height: 40%;"
            " background: #00a000; }</style>\n" +
-           head + "</head><body>" + body + "<a id=\"go\" href=\"" + next +
+           kAnswers + head + "</head><body>" + body + "<a id=\"go\" href=\"" + next +
            "\">next</a></body></html>\n";
 }
 
@@ -49,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> ProtectedSite() {
                    "-webkit-user-select: text !important; user-select: text !important"))},
         {"framed.htm",
          Page("Framed", "first.htm", "", "<iframe id=\"frame\" src=\"inner.htm\"></iframe>")},
-        {"inner.htm", "<html><body style=\"margin:0;font-size:32px\">" +
+        {"inner.htm", std::string("<html><head>") + kAnswers +
+                          "</head><body style=\"margin:0;font-size:32px\">" +
                           Text("Words inside a frame") + "</body></html>\n"},
     };
 }
@@ -58,15 +76,24 @@ QString Clipboard() {
     return QGuiApplication::clipboard()->text();
 }
 
-// Selects with Ctrl+A and then with a mouse drag over the text, copying after each.
-void SelectAndCopy(const QString& window, bool byDrag) {
+// True once the page shows that it has taken a left click (the window's picture goes to shot).
+bool PageTookTheClick(const QString& window, const QString& shot) {
+    return WaitUntil([&] {
+        RunTool("import", {"-window", window, shot});
+        return CountPixels(QImage(shot), kClickedColour, QRect(0, 0, 4096, 4096)) > 2000;
+    });
+}
+
+// Selects with Ctrl+A or with a mouse drag over the text, then copies. False when the page did
+// not take the first click.
+bool SelectAndCopy(const QString& window, bool byDrag, const QString& shot) {
     QGuiApplication::clipboard()->setText(kSentinel);
     RunTool("xdotool",
             QStringList{"mousemove", "--window", window} + kOnText + QStringList{"click", "1"});
     // The engine must have taken the click's release before the keys or the next drag: a release
     // it sees late turns the next pointer move over selected text into a drag-and-drop, whose
     // loop then holds every key.
-    QTest::qWait(300);
+    if (!PageTookTheClick(window, shot)) return false;
     if (byDrag) {
         RunTool("xdotool", {"mousemove", "--window", window, "20", "130", "mousedown", "1",
                             "mousemove", "--window", window, "400", "150", "mousemove", "--window",
@@ -75,12 +102,14 @@ void SelectAndCopy(const QString& window, bool byDrag) {
         Key("ctrl+a");
     }
     Key("ctrl+c");
+    return true;
 }
 
-void RightClick(const QString& window, bool twice) {
+bool RightClick(const QString& window, bool twice) {
     RunTool("xdotool",
             QStringList{"mousemove", "--window", window} + kOnText +
                 QStringList{"click", "--repeat", twice ? "2" : "1", "--delay", "80", "3"});
+    return true;
 }
 
 }  // namespace
@@ -122,11 +151,12 @@ void ProtectionTest::withoutProtectionTheMenuOpensAndTextCopies() {
     QVERIFY(!window.isEmpty());
     QVERIFY(reader.WaitLoad("ok\tFolivra:first.htm\tFirst"));
     Focus(window);
+    const QString shot = dir_.filePath(QStringLiteral("shot.png"));
 
     // Tried again until it works: only the protected run's failure to copy is the point.
     for (const bool byDrag : {false, true}) {
         QVERIFY2(WaitUntil([&] {
-                     SelectAndCopy(window, byDrag);
+                     if (!SelectAndCopy(window, byDrag, shot)) return false;
                      return QTest::qWaitFor(
                          [] { return Clipboard().contains(QStringLiteral("first page")); }, 2000);
                  }),
@@ -136,6 +166,8 @@ void ProtectionTest::withoutProtectionTheMenuOpensAndTextCopies() {
     QVERIFY(WaitUntil([&] { return VisibleWindowsOf(reader.Pid()).size() == 2; }));
 }
 
+// Every attempt on every page, each on a page of its own: after it, the key "n" takes the page on
+// to the next one, and only once that has loaded are the clipboard and the windows looked at.
 void ProtectionTest::protectedPagesGiveNoMenuAndNoText() {
     ReaderProcess reader(Publish("Guarded", "SECURITYMOUSE=true\r\nSECURITYCUT=True\r\n"),
                          dir_.filePath(QStringLiteral("registry.db")));
@@ -143,27 +175,37 @@ void ProtectionTest::protectedPagesGiveNoMenuAndNoText() {
     const QString window = reader.WaitWindow("Guarded 1");
     QVERIFY(!window.isEmpty());
     Focus(window);
+    const QString shot = dir_.filePath(QStringLiteral("shot.png"));
 
     const QStringList pages = {"first.htm\tFirst", "later.htm\tLater", "styled.htm\tStyled",
                                "framed.htm\tFramed"};
-    for (const QString& page : pages) {
-        QVERIFY2(reader.WaitLoad("ok\tFolivra:" + page), qPrintable(reader.Loads().join(u'\n')));
-        for (const bool byDrag : {false, true}) {
-            SelectAndCopy(window, byDrag);
-            QTest::qWait(1500);
-            QVERIFY2(Clipboard() == kSentinel,
-                     qPrintable(page + (byDrag ? " drag: " : " Ctrl+A: ") + Clipboard()));
-        }
-        for (const bool twice : {false, true}) {
-            RightClick(window, twice);
-            QTest::qWait(1000);
+    const struct {
+        const char* name;
+        std::function<bool()> attempt;
+    } attempts[] = {
+        {"Ctrl+A", [&] { return SelectAndCopy(window, false, shot); }},
+        {"a drag", [&] { return SelectAndCopy(window, true, shot); }},
+        {"a right click", [&] { return RightClick(window, false); }},
+        {"a right double-click", [&] { return RightClick(window, true); }},
+    };
+    QVERIFY2(reader.WaitLoad("ok\tFolivra:" + pages[0]), qPrintable(reader.Loads().join(u'\n')));
+    for (const auto& [name, attempt] : attempts) {
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            const QString where = pages[page].section(u'\t', 0, 0) + ", " + name;
+            const qsizetype loads = reader.Loads().size();
+            QGuiApplication::clipboard()->setText(kSentinel);
+            QVERIFY2(attempt(), qPrintable(where + ": the page did not take the click"));
+            Key("n");
+            QVERIFY2(WaitUntil([&] {
+                         return reader.Loads().size() > loads ||
+                                VisibleWindowsOf(reader.Pid()).size() > 1;
+                     }),
+                     qPrintable(where + ": the page did not go on"));
             QVERIFY2(VisibleWindowsOf(reader.Pid()).size() == 1,
-                     qPrintable(page + (twice ? ": a right double-click" : ": a right click") +
-                                " opened a window"));
+                     qPrintable(where + ": a window opened"));
+            QVERIFY2(Clipboard() == kSentinel, qPrintable(where + ": copied " + Clipboard()));
+            QCOMPARE(reader.Loads().last(), "ok\tFolivra:" + pages[(page + 1) % pages.size()]);
         }
-        // The left button still works: it follows the link to the next page.
-        RunTool("xdotool",
-                QStringList{"mousemove", "--window", window} + kOnLink + QStringList{"click", "1"});
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "reader_session.h"
 #include "test_publication.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 constexpr unsigned kBlockColour = 0xFF8000;
+constexpr unsigned kPageColour = 0xC0E0FF;  // the first page's background
 
 // How many pixels of the whole image are near any of the colours.
 int CountPixels(const QImage& image, std::initializer_list<unsigned> colours) {
@@ -60,19 +62,62 @@ const char* const kSettings =
 class ToolbarWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void buttonsRunTheirCommands();
+    // One reader, started by the first of these and clicked through them in this order.
+    void pageButtons_data();
+    void pageButtons();
+    void textSizeButtonShrinksThePage();
+    void findButtonMarksMatches();
+    void aboutButtonShowsTheBox();
+    void printButtons_data();
+    void printButtons();
+    void closeButtonEndsTheReader();
+
     void sampleShowsItsToolbarAndBanner();
 
   private:
+    bool ToolbarReaderRuns();
     void Click(int button);
     QImage Screenshot();
-    bool WaitForLoads(int count);
+    QStringList Loads() const;
+    bool WaitForLoads(qsizetype count);
     void CheckPrintedPdf(const QString& path);
 
     QTemporaryDir dir_;
     QString window_;
-    QString report_;
+    QString pdf_;
+    std::unique_ptr<ReaderProcess> reader_;
 };
+
+// Starts the publication of the toolbar tests the first time; true while its window is there.
+bool ToolbarWindowTest::ToolbarReaderRuns() {
+    if (reader_ != nullptr) return reader_->Running() && !window_.isEmpty();
+    if (!dir_.isValid()) return false;
+    const QString publication = dir_.filePath(QStringLiteral("toolbar-test"));
+    pdf_ = dir_.filePath(QStringLiteral("printed.pdf"));
+    PackPublication(publication.toStdString(), FOLIVRA_READER, kSettings,
+                    {{"one.htm", Page("One",
+                                      "<style>body { background: #c0e0ff; }</style>"
+                                      "<div style='width:100px;height:100px;background:#ff8000'>"
+                                      "</div><p>alpha beta alpha</p>")},
+                     {"pages/two.htm", Page("Two", LongText().c_str())},
+                     {"three.htm", Page("Three", "<p>three</p>")}});
+
+    QProcessEnvironment printer;
+    printer.insert("FOLIVRA_TEST_PRINT_PDF", pdf_);
+    reader_ =
+        std::make_unique<ReaderProcess>(publication, dir_.filePath(QStringLiteral("registry.db")),
+                                        QStringList{"DEBUGMODE"}, printer);
+    if (!reader_->Started()) return false;
+    QTest::qWaitFor(
+        [&] {
+            window_ =
+                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1( |$)"})
+                    .section(u'\n', 0, 0);
+            return !window_.isEmpty();
+        },
+        kTimeoutMs);
+    return !window_.isEmpty() && WaitForLoads(1);
+}
 
 void ToolbarWindowTest::Click(int button) {
     RunTool("xdotool", {"mousemove", "--window", window_, QString::number(35 + 60 * (button - 1)),
@@ -85,79 +130,61 @@ QImage ToolbarWindowTest::Screenshot() {
     return QImage(shot);
 }
 
-// Waits until the report holds that many loaded pages.
-bool ToolbarWindowTest::WaitForLoads(int count) {
-    return QTest::qWaitFor(
-        [&] {
-            QFile file(report_);
-            return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') >= count;
-        },
-        kTimeoutMs);
+// The pages the reader reports loaded so far, "ok", the URL and the title of each.
+QStringList ToolbarWindowTest::Loads() const {
+    return reader_ != nullptr ? reader_->Loads() : QStringList();
 }
 
-void ToolbarWindowTest::buttonsRunTheirCommands() {
-    QVERIFY(dir_.isValid());
-    const QString publication = dir_.filePath(QStringLiteral("toolbar-test"));
-    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
-    PackPublication(publication.toStdString(), FOLIVRA_READER, kSettings,
-                    {{"one.htm", Page("One",
-                                      "<div style='width:100px;height:100px;background:#ff8000'>"
-                                      "</div><p>alpha beta alpha</p>")},
-                     {"pages/two.htm", Page("Two", LongText().c_str())},
-                     {"three.htm", Page("Three", "<p>three</p>")}});
+// Waits until the report holds that many loaded pages.
+bool ToolbarWindowTest::WaitForLoads(qsizetype count) {
+    return QTest::qWaitFor([&] { return Loads().size() >= count; }, kTimeoutMs);
+}
 
-    QProcessEnvironment printer;
-    printer.insert("FOLIVRA_TEST_PRINT_PDF", pdf);
-    ReaderProcess reader(publication, dir_.filePath(QStringLiteral("registry.db")), {"DEBUGMODE"},
-                         printer);
-    QVERIFY(reader.Started());
-    report_ = reader.ReportPath();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            window_ =
-                RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Toolbar Test 1( |$)"})
-                    .section(u'\n', 0, 0);
-            return !window_.isEmpty();
-        },
-        kTimeoutMs));
-    QVERIFY(WaitForLoads(1));
+// Page commands follow the page list; back follows the history. The diagnostics caption's newest
+// segment names the page number and path.
+void ToolbarWindowTest::pageButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("next") << 2 << "Folivra:pages/two.htm\tTwo"
+                          << "PaginaActual: 1 - PaginaWeb: pages/two.htm";
+    QTest::newRow("next again") << 2 << "Folivra:three.htm\tThree"
+                                << "PaginaActual: 2 - PaginaWeb: three.htm";
+    QTest::newRow("previous") << 1 << "Folivra:pages/two.htm\tTwo"
+                              << "PaginaActual: 1 - PaginaWeb: pages/two.htm";
+    QTest::newRow("start") << 3 << "Folivra:one.htm\tOne"
+                           << "PaginaActual: 0 - PaginaWeb: one.htm";
+    QTest::newRow("back") << 4 << "Folivra:pages/two.htm\tTwo"
+                          << "PaginaActual: 1 - PaginaWeb: pages/two.htm";
+    QTest::newRow("forward") << 5 << "Folivra:one.htm\tOne"
+                             << "PaginaActual: 0 - PaginaWeb: one.htm";
+}
 
-    // Page commands follow the page list; back follows the history.
-    // The diagnostics caption's newest segment names the page number and path.
-    const struct {
-        int button;
-        const char* load;
-        const char* caption;
-    } steps[] = {{2, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
-                 {2, "Folivra:three.htm\tThree", "PaginaActual: 2 - PaginaWeb: three.htm"},
-                 {1, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
-                 {3, "Folivra:one.htm\tOne", "PaginaActual: 0 - PaginaWeb: one.htm"},
-                 {4, "Folivra:pages/two.htm\tTwo", "PaginaActual: 1 - PaginaWeb: pages/two.htm"},
-                 {5, "Folivra:one.htm\tOne", "PaginaActual: 0 - PaginaWeb: one.htm"}};
-    int loads = 1;
-    for (const auto& step : steps) {
-        Click(step.button);
-        QVERIFY2(WaitForLoads(++loads), step.load);
-        QFile file(report_);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString last = QString::fromUtf8(file.readAll()).trimmed().section(u'\n', -1);
-        QCOMPARE(last, "ok\t" + QString::fromUtf8(step.load));
-        const QString segment = QString::fromUtf8(step.caption) + " - PaginaTemporal:";
-        QString caption;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         caption = RunTool("xdotool", {"getwindowname", window_});
-                         return caption.endsWith(segment);
-                     },
-                     kTimeoutMs),
-                 qPrintable(caption));
-    }
+void ToolbarWindowTest::pageButtons() {
+    QFETCH(int, button);
+    QFETCH(QString, load);
+    QFETCH(QString, caption);
+    QVERIFY(ToolbarReaderRuns());
+    const qsizetype loads = Loads().size();
+    Click(button);
+    QVERIFY2(WaitForLoads(loads + 1), qPrintable(load));
+    QCOMPARE(Loads().last(), "ok\t" + load);
+    const QString segment = caption + " - PaginaTemporal:";
+    QString shown;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = RunTool("xdotool", {"getwindowname", window_});
+                     return shown.endsWith(segment);
+                 },
+                 kTimeoutMs),
+             qPrintable(shown));
+}
 
-    // Text size: the first step asks for level 1, one below the normal size, so the 100-pixel
-    // block shrinks.
-    QImage before;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return CountPixels(before = Screenshot(), {kBlockColour}) > 9000; }, kTimeoutMs));
+// The first step asks for level 1, one below the normal size, so the 100-pixel block shrinks.
+void ToolbarWindowTest::textSizeButtonShrinksThePage() {
+    QVERIFY(ToolbarReaderRuns());
+    QVERIFY(QTest::qWaitFor([&] { return CountPixels(Screenshot(), {kBlockColour}) > 9000; },
+                            kTimeoutMs));
     Click(7);
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -165,10 +192,21 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
             return block > 6000 && block < 9000;
         },
         kTimeoutMs));
+}
 
-    // Find: the bar takes the typed text and the engine marks the matches.
+// The bar opens below the page with the focus in its field, takes the typed text, and the engine
+// marks the matches.
+void ToolbarWindowTest::findButtonMarksMatches() {
+    QVERIFY(ToolbarReaderRuns());
+    // The page's own colour reaches the window's bottom edge until the bar takes that place.
+    const auto pageAtBottom = [&] {
+        const QImage image = Screenshot();
+        return CountPixels(image, kPageColour, QRect(0, image.height() - 8, image.width(), 8));
+    };
+    QVERIFY(QTest::qWaitFor([&] { return pageAtBottom() > 4000; }, kTimeoutMs));
     Click(6);
-    QTest::qWait(500);
+    QVERIFY2(QTest::qWaitFor([&] { return pageAtBottom() == 0; }, kTimeoutMs),
+             "no find bar below the page");
     RunTool("xdotool", {"type", "--window", window_, "alpha"});
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -176,8 +214,13 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
         },
         kTimeoutMs));
     RunTool("xdotool", {"key", "--window", window_, "Escape"});
+    QVERIFY2(QTest::qWaitFor([&] { return pageAtBottom() > 4000; }, kTimeoutMs),
+             "Esc left the find bar open");
+}
 
-    // Information: a box titled with the publication's title.
+// Information: a box titled with the publication's title.
+void ToolbarWindowTest::aboutButtonShowsTheBox() {
+    QVERIFY(ToolbarReaderRuns());
     Click(8);
     QString box;
     QVERIFY(QTest::qWaitFor(
@@ -194,28 +237,43 @@ void ToolbarWindowTest::buttonsRunTheirCommands() {
                 .isEmpty();
         },
         kTimeoutMs));
+}
 
-    // Print at once and print with the dialog both reach the print path's PDF; the long page
-    // prints on several pages.
-    Click(2);  // on to page two, the long one
-    QVERIFY(WaitForLoads(++loads));
-    for (const int button : {9, 10}) {
-        QFile::remove(pdf);
-        Click(button);
-        // The file is complete once it reads as a PDF.
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         QPdfDocument document;
-                         return document.load(pdf) == QPdfDocument::Error::None;
-                     },
-                     kTimeoutMs),
-                 qPrintable(QString::number(button)));
-        CheckPrintedPdf(pdf);
+// Print at once and print with the dialog both reach the print path's PDF; the long page prints
+// on several pages.
+void ToolbarWindowTest::printButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::newRow("print") << 9;
+    QTest::newRow("print with the dialog") << 10;
+}
+
+void ToolbarWindowTest::printButtons() {
+    QFETCH(int, button);
+    QVERIFY(ToolbarReaderRuns());
+    const QString longPage = QStringLiteral("ok\tFolivra:pages/two.htm\tTwo");
+    if (Loads().last() != longPage) {
+        const qsizetype loads = Loads().size();
+        Click(2);  // on to page two, the long one
+        QVERIFY(WaitForLoads(loads + 1));
+        QCOMPARE(Loads().last(), longPage);
     }
+    QFile::remove(pdf_);
+    Click(button);
+    // The file is complete once it reads as a PDF.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QPdfDocument document;
+            return document.load(pdf_) == QPdfDocument::Error::None;
+        },
+        kTimeoutMs));
+    CheckPrintedPdf(pdf_);
+}
 
-    // Close: the window's ordinary close ends the program.
+// Close: the window's ordinary close ends the program.
+void ToolbarWindowTest::closeButtonEndsTheReader() {
+    QVERIFY(ToolbarReaderRuns());
     Click(11);
-    QVERIFY(reader.EndsWell());
+    QVERIFY(reader_->EndsWell());
 }
 
 // Portrait pages, each with the footer, and margins of 19.05 mm (54 points) left blank at the

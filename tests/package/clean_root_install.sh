@@ -2,12 +2,30 @@
 # Installs the Debian package into a fresh Debian 12 root made with mmdebstrap, then, inside it,
 # makes a project with the installed folivra-pack, packs and verifies it, packs the installed
 # sample guide and opens it with the installed reader under Xvfb.
-# Usage (as root): tests/package/clean_root_install.sh build-deb/folivra_3.0_amd64.deb
-# It downloads a base system and the package's dependencies (about 400 MB) from deb.debian.org.
+# Usage (as root): tests/package/clean_root_install.sh build-deb/folivra_3.0_amd64.deb [SOURCES…]
+# It downloads a base system and the package's dependencies (about 400 MB) from the apt sources
+# this machine is configured with, which the root keeps: /etc/apt/sources.list and the ".list"
+# and ".sources" files of /etc/apt/sources.list.d. SOURCES, files in either form, replace them.
 set -euo pipefail
 deb=$(realpath "$1")
+shift
 here=$(cd "$(dirname "$0")" && pwd)
-mirror=${FOLIVRA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+if [ $# -gt 0 ]; then
+    sources=("$@")
+else
+    sources=()
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+                /etc/apt/sources.list.d/*.sources; do
+        if [ -s "$file" ]; then sources+=("$file"); fi
+    done
+fi
+if [ ${#sources[@]} -eq 0 ]; then
+    echo "no apt sources: this machine has none configured and none were given" >&2
+    exit 1
+fi
+for file in "${sources[@]}"; do
+    [ -f "$file" ] || { echo "not a file of apt sources: $file" >&2; exit 1; }
+done
 root=$(mktemp -d)
 
 # The root is removed only when nothing is mounted in it any more: the chroot's /dev/shm is the
@@ -25,7 +43,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Only apt and the test's X tools go in first; the package must bring everything else.
-mmdebstrap --variant=apt --include=xvfb,xauth,xdotool bookworm "$root" "$mirror" \
+# Each file is taken whole, in its own form (mmdebstrap reads ".list" and ".sources" files).
+mmdebstrap --variant=apt --include=xvfb,xauth,xdotool bookworm "$root" "${sources[@]}" \
   --customize-hook="copy-in '$deb' '$here/inside_root.sh' /tmp" \
   --customize-hook='chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/'"$(basename "$deb")" \
   --customize-hook='chroot "$1" bash /tmp/inside_root.sh' \

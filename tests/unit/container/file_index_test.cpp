@@ -7,7 +7,6 @@
 
 #include "container_fixture.h"
 #include "error.h"
-#include "text_rules.h"
 
 namespace folivra {
 namespace {
@@ -15,26 +14,6 @@ namespace {
 using testing::ErrorMessage;
 using testing::RawContainer;
 using testing::ScratchDir;
-
-TEST(FileIndex, SplitsLinesAtCrLfCrAndLfAndStopsAtZero) {
-    const struct {
-        std::string text;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"", {}},
-        {"a|1\r\nb|2\r\n", {"a|1", "b|2"}},
-        {"a|1\r\nb|2", {"a|1", "b|2"}},
-        {"a\rb\nc\r\n", {"a", "b", "c"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\n\rb", {"a", "", "b"}},
-        {"\r\n", {""}},
-        {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-        {std::string("\0a", 2), {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(SplitLines(c.text), c.lines) << ::testing::PrintToString(c.text);
-    }
-}
 
 TEST(FileIndex, LookupKeyLowersAsciiOnlyAndUsesForwardSlashes) {
     const struct {
@@ -49,33 +28,11 @@ TEST(FileIndex, LookupKeyLowersAsciiOnlyAndUsesForwardSlashes) {
     for (const auto& c : cases) EXPECT_EQ(LookupKey(c.base, c.storePath), c.key);
 }
 
+// Index lines split and sizes read by the container's text rules (text_rules_test.cpp).
 TEST(FileIndex, SizesFollowTheIntegerRule) {
-    const struct {
-        std::string text;
-        std::int32_t value;
-    } good[] = {
-        {"0", 0},
-        {"42", 42},
-        {"  7", 7},
-        {"+5", 5},
-        {"-3", -3},
-        {"$1F", 31},
-        {"0x10", 16},
-        {"x10", 16},
-        {"0XfF", 255},
-        {"-$10", -16},
-        {"007", 7},
-        {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"0xFFFFFFFF", -1},
-    };
-    for (const auto& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
-
-    for (const std::string text : {"", " ", "7 ", "1x", "0x", "$", "+", "-", "2147483648",
-                                   "-2147483649", "\t5", "1_0", "0x100000000", "$G", "1e3"}) {
-        EXPECT_EQ(ErrorMessage([&] { StrToInt(text); }),
-                  "'" + text + "' is not a valid integer value");
-    }
+    EXPECT_EQ(FindIndexEntry("a|$1F\rb| 0x10\nc|1", 100, "c")->position, 147);
+    EXPECT_EQ(ErrorMessage([] { FindIndexEntry("a|1_0\r\nb|2\r\n", 0, "b"); }),
+              "'1_0' is not a valid integer value");
 }
 
 TEST(FileIndex, ReadsTheUnscrambledLinesAndTheirPositions) {

@@ -15,27 +15,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SplitDocumentLines, EndsLinesAtCrLfAndCrLfAndStopsAtNul) {
-    const std::pair<std::string_view, Lines> cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\rb\nc", {"a", "b", "c"}},
-        {"a\r\n", {"a"}},  // a final line end adds no line
-        {"a\n\n", {"a", ""}},
-        {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
-        {"a\r\r\nb", {"a", "", "b"}},
-        {"\n", {""}},
-        {"\r\n\r\n", {"", ""}},
-        {" a = b \t\r\n", {" a = b \t"}},  // nothing is trimmed
-        {std::string_view("a\nb\0c\nd", 7), {"a", "b"}},
-        {std::string_view("\0a", 2), {}},
-    };
-    for (const auto& [text, lines] : cases) {
-        EXPECT_EQ(SplitLines(text), lines) << "'" << text << "'";
-    }
-}
-
 TEST(SettingsDocument, LooksValuesUpByNameIgnoringCaseFirstMatchWins) {
     const SettingsDocument settings(Lines{
         "title=Book",

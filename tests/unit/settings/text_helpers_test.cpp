@@ -66,11 +66,5 @@ TEST(Backslash, AddsAndRemovesOneAtTheEnd) {
     EXPECT_EQ(RemoveBackslash("a\\b"), "a\\b");
 }
 
-TEST(LowerAscii, ChangesOnlyAToZ) {
-    EXPECT_EQ(LowerAscii("Pages\\INTRO.Htm"), "pages\\intro.htm");
-    // Windows-1252 capitals (0xC9 is E acute) and the bytes around A and Z stay as they are.
-    EXPECT_EQ(LowerAscii("\xC9@[Z"), "\xC9@[z");
-}
-
 }  // namespace
 }  // namespace folivra

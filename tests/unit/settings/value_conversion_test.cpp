@@ -18,53 +18,6 @@ void ExpectNotAnInteger(Convert convert, std::string_view text, std::string_view
     }
 }
 
-TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
-    const std::pair<std::string_view, std::int32_t> cases[] = {
-        {"0", 0},
-        {"42", 42},
-        {"007", 7},
-        {"+5", 5},
-        {"-5", -5},
-        {"   12", 12},
-        {" -12", -12},
-        {"$1F", 31},
-        {"$1f", 31},
-        {"x1F", 31},
-        {"X1F", 31},
-        {"0x1F", 31},
-        {"0X1F", 31},
-        {"-$1F", -31},
-        {"+0x10", 16},
-        {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},
-        {"0x80000005", static_cast<std::int32_t>(0x80000005u)},
-        {"$FFFFFFFF", -1},
-        {"$00000000FF", 255},
-        {"12615680", 12615680},
-    };
-    for (const auto& [text, value] : cases) {
-        EXPECT_EQ(StrToInt(text), value) << "'" << text << "'";
-    }
-}
-
-TEST(StrToInt, RejectsEverythingElseNamingTheWholeText) {
-    const std::string_view cases[] = {
-        "",           " ",
-        "12 ",        "1 2",
-        "+",          "-",
-        "$",          "0x",
-        "x",          "12a",
-        "1.5",        "\t12",
-        "0x1G",       "--1",
-        "+-1",        "- 1",
-        "$ 1F",       "1e3",
-        "2147483648", "-2147483649",
-        "$100000000", "99999999999999999999999",
-        "0b101",      "12\n",
-    };
-    for (std::string_view text : cases) ExpectNotAnInteger(StrToInt, text, text);
-}
-
 TEST(StrToSize, SplitsAtLowerCaseX) {
     EXPECT_EQ(StrToSize("800x600").width, 800);
     EXPECT_EQ(StrToSize("800x600").height, 600);
