@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the container reader as a whole container file: the trailer, the
 // index and the extraction of the entries it lists. Only the reader's own errors may come out,
-// and a failed extraction must leave the output stream as it was. The kept index must answer
-// every lookup as a walk over the index lines does, and a stream must give the entry's bytes
-// from any position it seeks to.
+// and a failed extraction must leave the output stream as it was. The index's lookup table must
+// agree with its lines in order (the first line of a key wins), and a stream must give the
+// entry's bytes from any position it seeks to.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,20 +45,31 @@ void Extract(folivra::ByteSource& source, std::string_view storePath) {
     if (!found && (out.Bytes() != "prefix" || out.Position() != 3)) __builtin_trap();
 }
 
-// The kept index against the walk, then the entry read whole and from a seek position.
+// The first line of the key in the whole list of lines, when the list can be read at all.
+std::optional<std::optional<folivra::IndexEntry>> FirstInList(
+    const folivra::ContainerFile& container, const std::string& key) {
+    try {
+        for (const folivra::IndexEntry& entry : container.Entries()) {
+            if (entry.key == key) return entry;
+        }
+        return std::optional<folivra::IndexEntry>();
+    } catch (const folivra::Error&) {
+        return std::nullopt;
+    }
+}
+
+// The lookup against the lines in order, then the entry read whole and from a seek position.
 void CheckLookupAndStream(folivra::ByteSource& source, const folivra::ContainerFile& container,
                           const std::shared_ptr<const folivra::ContainerFile>& shared,
-                          const folivra::TContainerTrailer& trailer, const std::string& indexText,
-                          std::string_view storePath, std::uint64_t seekHint) {
-    const std::string kept = Outcome([&] { return container.Find(storePath); });
-    const std::string walked = Outcome([&] {
-        return folivra::FindIndexEntry(indexText,
-                                       std::int64_t{trailer.StoreOffset} + trailer.IndexSize,
-                                       folivra::LookupKey(trailer.BasePathText(), storePath));
-    });
-    if (kept != walked) __builtin_trap();
+                          const folivra::TContainerTrailer& trailer, std::string_view storePath,
+                          std::uint64_t seekHint) {
+    const std::string firstLine = Outcome([&] { return container.FirstLineOf(storePath); });
+    const auto listed =
+        FirstInList(container, folivra::LookupKey(trailer.BasePathText(), storePath));
+    if (listed && firstLine != Outcome([&] { return *listed; })) __builtin_trap();
     const std::optional<folivra::IndexEntry> entry = container.Find(storePath);
-    if (!entry || entry->size == 0) return;
+    if (!entry) return;
+    if (entry->size == 0) __builtin_trap();
     folivra::MemoryStream whole;
     try {
         folivra::ExtractEntry(source, storePath, whole);
@@ -111,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::size_t i = 0; i < paths.size(); ++i) {
             try {
-                CheckLookupAndStream(source, *shared, shared, trailer, indexText, paths[i],
+                CheckLookupAndStream(source, *shared, shared, trailer, paths[i],
                                      size * 31 + i * 977);
             } catch (const folivra::Error&) {
             }

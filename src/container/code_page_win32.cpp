@@ -12,6 +12,7 @@
 #include "code_page.h"
 #include "error.h"
 #include "messages.h"
+#include "text_rules.h"
 
 namespace folivra {
 namespace {
@@ -24,13 +25,8 @@ struct CodePage {
 };
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != prefix[i]) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // "WINDOWS-<n>", "CP<n>" or "UTF-8", in any letter case, of a code page the system has.

@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "messages.h"
+#include "reserved_names.h"
 #include "scrambler.h"
 
 namespace folivra {
@@ -25,7 +26,12 @@ ContainerFile::ContainerFile(std::shared_ptr<ByteSource> source, std::string pat
       index_(ParseIndexOf(*source_, trailer_)) {}
 
 std::optional<IndexEntry> ContainerFile::Find(std::string_view storePath) const {
-    return index_->Find(LookupKey(trailer_.BasePathText(), storePath));
+    if (IsReservedStoreName(storePath)) return std::nullopt;
+    return index_->Lookup(LookupKey(trailer_.BasePathText(), storePath));
+}
+
+std::optional<IndexEntry> ContainerFile::FirstLineOf(std::string_view storePath) const {
+    return index_->FirstLineOf(LookupKey(trailer_.BasePathText(), storePath));
 }
 
 void ContainerFile::CheckInStore(const IndexEntry& entry) const {

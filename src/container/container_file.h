@@ -29,8 +29,14 @@ class ContainerFile {
     const TContainerTrailer& Trailer() const { return trailer_; }
     const std::string& Path() const { return path_; }
     std::uint64_t Length() const { return source_->Length(); }
-    // The entry a lookup of the store path finds, or nullopt; throws the index's errors.
+    // The entry a lookup of the store path finds (ParsedIndex::Lookup: the first line of its key,
+    // none when that lists 0 bytes), or nullopt; throws the index's errors. Every reader of the
+    // publication's files looks them up here, so a reserved store name (reserved_names.h) is
+    // never found: no page or setting can ask for one.
     std::optional<IndexEntry> Find(std::string_view storePath) const;
+    // The first index line of the store path's key, even one of 0 bytes or a reserved name (the
+    // tools' extract).
+    std::optional<IndexEntry> FirstLineOf(std::string_view storePath) const;
     std::vector<IndexEntry> Entries() const { return index_->Entries(); }
 
     // Throws "<path> changed while it was being read" when the file was rewritten in place since

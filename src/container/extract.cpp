@@ -11,7 +11,7 @@ namespace folivra {
 
 bool ExtractEntry(const ContainerFile& container, std::string_view storePath, MemoryStream& out) {
     const std::optional<IndexEntry> entry = container.Find(storePath);
-    if (!entry || entry->size == 0) return false;
+    if (!entry) return false;
     container.CheckInStore(*entry);  // before the stream grows by the entry's size
     const auto size = static_cast<std::uint64_t>(entry->size);
     // The scrambled bytes go straight into the stream's buffer and are unscrambled there.

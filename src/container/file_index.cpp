@@ -12,13 +12,13 @@
 namespace folivra {
 namespace {
 
-struct IndexLine {
+struct LineFields {
     std::string_view key;
     std::string_view sizeText;
 };
 
 // "<key>|<size>|<ignored>...": the key before the first "|", the size up to the second.
-IndexLine SplitLine(std::string_view line) {
+LineFields SplitLine(std::string_view line) {
     const std::size_t bar = line.find('|');
     if (bar == std::string_view::npos) return {line, {}};
     std::string_view rest = line.substr(bar + 1);
@@ -72,27 +72,10 @@ void ReadFileIndex(const std::string& exePath, std::vector<std::string>& lines) 
     ReadFileIndex(source, lines);
 }
 
-std::optional<IndexEntry> FindIndexEntry(std::string_view indexText, std::int64_t firstPosition,
-                                         std::string_view key) {
-    std::optional<IndexEntry> found;
-    std::int64_t position = firstPosition;
-    ForEachLine(indexText, [&](std::string_view text) {
-        const IndexLine line = SplitLine(text);
-        const std::int64_t size = EntrySize(line.sizeText);
-        if (line.key == key) {
-            found = IndexEntry{std::string(line.key), size, position};
-            return false;
-        }
-        position += size;  // at most 2^31 per line and fewer lines than index bytes: no overflow
-        return true;
-    });
-    return found;
-}
-
 ParsedIndex::ParsedIndex(std::string text, std::int64_t firstPosition) : text_(std::move(text)) {
     std::int64_t position = firstPosition;
     ForEachLine(text_, [&](std::string_view lineText) {
-        const IndexLine line = SplitLine(lineText);
+        const LineFields line = SplitLine(lineText);
         std::int64_t size = 0;
         try {
             size = EntrySize(line.sizeText);
@@ -107,7 +90,13 @@ ParsedIndex::ParsedIndex(std::string text, std::int64_t firstPosition) : text_(s
     });
 }
 
-std::optional<IndexEntry> ParsedIndex::Find(std::string_view key) const {
+std::string IndexLine(std::string_view key, std::uint64_t size) {
+    std::string line(key);
+    line.append("|").append(std::to_string(size)).append("\r\n");
+    return line;
+}
+
+std::optional<IndexEntry> ParsedIndex::FirstLineOf(std::string_view key) const {
     const auto found = firstLineOfKey_.find(key);
     if (found != firstLineOfKey_.end()) {
         const Line& line = lines_[found->second];
@@ -115,6 +104,12 @@ std::optional<IndexEntry> ParsedIndex::Find(std::string_view key) const {
     }
     if (badLineError_) throw Error(*badLineError_);
     return std::nullopt;
+}
+
+std::optional<IndexEntry> ParsedIndex::Lookup(std::string_view key) const {
+    std::optional<IndexEntry> entry = FirstLineOf(key);
+    if (entry && entry->size == 0) return std::nullopt;
+    return entry;
 }
 
 std::vector<IndexEntry> ParsedIndex::Entries() const {

@@ -39,16 +39,24 @@ std::string ReadIndexText(ByteSource& source, const TContainerTrailer& trailer);
 void ReadFileIndex(ByteSource& source, std::vector<std::string>& lines);
 std::vector<IndexEntry> ReadIndexEntries(ByteSource& source);
 
-// The index text parsed once, answering every lookup exactly as a walk over the lines would
-// (FindIndexEntry): the same entry, the same error. Lines are parsed up to the first one whose
-// size is not a valid entry size; any lookup that reaches that line raises its error.
+// One index line as a writer writes it: "<lookup key>|<size>" CR LF.
+std::string IndexLine(std::string_view key, std::uint64_t size);
+
+// The index text parsed once: the one reading of index lines, for the reader and the tools.
+// A lookup gives what a walk over the lines from the first would give: the first line of the key
+// wins, and a line whose size is not a valid entry size raises its error for every lookup that
+// reaches it (lines are parsed up to that one).
 class ParsedIndex {
   public:
     ParsedIndex(std::string text, std::int64_t firstPosition);
     ParsedIndex(const ParsedIndex&) = delete;  // the lines point into the text
     ParsedIndex& operator=(const ParsedIndex&) = delete;
 
-    std::optional<IndexEntry> Find(std::string_view key) const;
+    // The first line of the key, whatever its size, or nullopt.
+    std::optional<IndexEntry> FirstLineOf(std::string_view key) const;
+    // What a lookup of the key finds: its first line, unless that line lists 0 bytes, which
+    // reads as missing.
+    std::optional<IndexEntry> Lookup(std::string_view key) const;
     // Every line with its position, or the first bad line's error.
     std::vector<IndexEntry> Entries() const;
 
@@ -63,11 +71,5 @@ class ParsedIndex {
     std::unordered_map<std::string_view, std::size_t> firstLineOfKey_;
     std::optional<std::string> badLineError_;  // the error of the line behind lines_
 };
-
-// Walks the lines of the index text as a lookup does, the first entry starting at
-// firstPosition: the first line whose key equals key, or nullopt. Every size passed on the way
-// must be an integer of at least 0.
-std::optional<IndexEntry> FindIndexEntry(std::string_view indexText, std::int64_t firstPosition,
-                                         std::string_view key);
 
 }  // namespace folivra

@@ -7,8 +7,7 @@ namespace folivra {
 namespace {
 
 bool IsDigitOf(char c, bool hex) {
-    if (c >= '0' && c <= '9') return true;
-    return hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+    return hex ? IsAsciiHexDigit(c) : c >= '0' && c <= '9';
 }
 
 int DigitValue(char c) {
@@ -22,6 +21,28 @@ std::string LowerAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) c = LowerAsciiChar(c);
     return result;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+bool IsAsciiHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+std::string_view TrimEnd(std::string_view text, std::string_view set) {
+    const std::size_t last = text.find_last_not_of(set);
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view Trim(std::string_view text, std::string_view set) {
+    const std::size_t first = text.find_first_not_of(set);
+    return first == std::string_view::npos ? std::string_view() : TrimEnd(text.substr(first), set);
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

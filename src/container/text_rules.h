@@ -13,7 +13,18 @@ inline char LowerAsciiChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 std::string LowerAscii(std::string_view text);
+// The letters a to z become A to Z; every other byte stays, whatever the locale.
+std::string UpperAscii(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// 0 to 9, a to f and A to F, whatever the locale.
+bool IsAsciiHexDigit(char c);
+
+// Blanks: the space and the tab. White space: those and the ASCII line and page ends.
+inline constexpr std::string_view kBlanks = " \t";
+inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+// The text without the characters of set at both ends, or at its end only.
+std::string_view Trim(std::string_view text, std::string_view set = kBlanks);
+std::string_view TrimEnd(std::string_view text, std::string_view set = kBlanks);
 
 // The integer form of index sizes and settings: optional leading blanks, optional sign, then
 // decimal digits, or hexadecimal digits after "$", "x", "X", "0x" or "0X", nothing after; a

@@ -6,6 +6,7 @@
 #include "byte_source.h"
 #include "error.h"
 #include "messages.h"
+#include "product.h"
 
 namespace folivra {
 namespace {
@@ -64,6 +65,24 @@ TContainerTrailer TContainerTrailer::Parse(const std::uint8_t* bytes) {
     std::copy_n(bytes + kBasePathAt, kTextFieldSize, trailer.BasePath.begin());
     std::copy_n(bytes + kSignatureAt, kTextFieldSize, trailer.Signature.begin());
     return trailer;
+}
+
+std::string PublicationSignature(std::string_view publicationId) {
+    std::string signature(kSignaturePrefix);
+    signature.append(publicationId);
+    return signature;
+}
+
+std::string PublicationIdOf(std::string_view signature) {
+    const std::size_t bar = signature.find('|');
+    if (bar == std::string_view::npos) return {};
+    const std::string_view rest = signature.substr(bar + 1);
+    return std::string(rest.substr(0, rest.find('|')));
+}
+
+bool IsProductSignature(std::string_view signature) {
+    return signature.starts_with(kProductName) &&
+           signature.substr(kProductName.size()).starts_with(' ');
 }
 
 std::uint64_t StoreEnd(const ByteSource& source) {

@@ -37,6 +37,17 @@ struct TContainerTrailer {
     static TContainerTrailer Parse(const std::uint8_t* bytes /* kSize bytes */);
 };
 
+// The signature a writer stores: "Folivra 3.0|" and the publication id. The prefix is fixed by
+// the format, whatever the program's version; the reader ignores the text before the first "|".
+inline constexpr std::string_view kSignaturePrefix = "Folivra 3.0|";
+std::string PublicationSignature(std::string_view publicationId);
+// The publication id of a signature: the text after its first "|" up to a second one or the end;
+// "" when there is no "|".
+std::string PublicationIdOf(std::string_view signature);
+// Whether the signature is one that a writer of this product stores (of any version): it begins
+// with the product's name and a blank.
+bool IsProductSignature(std::string_view signature);
+
 // Fills the record from the last 520 bytes of the file; all zero when the file is shorter.
 // Throws Error("<path> could not be opened.") when the file cannot be opened.
 void ReadContainerTrailer(const std::string& exePath, TContainerTrailer& trailer);

@@ -96,7 +96,7 @@ std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEn
     for (const WriterEntry& entry : entries) {
         CheckStorePath(entry.storePath);
         std::string key = LookupKey(basePath, entry.storePath);
-        index.append(key).append("|").append(std::to_string(entry.size)).append("\r\n");
+        index.append(IndexLine(key, entry.size));
         const auto [it, fresh] = seen.emplace(std::move(key), &entry.storePath);
         if (!fresh) throw Error(messages::DuplicateLookupKey(*it->second, entry.storePath));
     }
@@ -133,12 +133,6 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     out.flush();
     if (!out) throw Error(std::string(messages::kStreamWriteError));
-}
-
-std::string PublicationSignature(std::string_view publicationId) {
-    std::string signature(kSignaturePrefix);
-    signature.append(publicationId);
-    return signature;
 }
 
 std::string NewPublicationId() {

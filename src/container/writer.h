@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "trailer.h"  // PublicationSignature
+
 namespace folivra {
 
 // One file to store: its store path (8-bit text, looked up as docs/format.md describes), the
@@ -34,10 +36,6 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
 // The index text of the entries, every line "<lookup key>|<size>" CR LF; checks the entries as
 // WriteContainer does.
 std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries);
-
-// The signature a writer stores: "Folivra 3.0|<publication id>".
-inline constexpr std::string_view kSignaturePrefix = "Folivra 3.0|";
-std::string PublicationSignature(std::string_view publicationId);
 
 // A new publication id: a random GUID in upper-case 8-4-4-4-12 form, without braces.
 std::string NewPublicationId();

@@ -24,13 +24,13 @@ void ResetProtocolModule() {
 
 void RegisterContentScheme() {
     ProtocolModuleState& module = ProtocolModule();
-    if (module.SchemeHost) module.SchemeHost->InstallContentScheme(kContentScheme);
+    if (module.SchemeHost) module.SchemeHost->InstallContentScheme(std::string(kContentScheme));
     module.ExePath = RunningExecutablePath();
 }
 
 void UnregisterContentScheme() {
     ProtocolModuleState& module = ProtocolModule();
-    if (module.SchemeHost) module.SchemeHost->RemoveContentScheme(kContentScheme);
+    if (module.SchemeHost) module.SchemeHost->RemoveContentScheme(std::string(kContentScheme));
 }
 
 std::string RunningExecutablePath() {

@@ -4,11 +4,10 @@
 #include <set>
 #include <string>
 
+#include "content_url.h"  // kContentScheme
 #include "memory_stream.h"
 
 namespace folivra {
-
-inline constexpr const char* kContentScheme = "Folivra";
 
 // Where the platform installs and removes the handler of the content scheme (the web engine's
 // profile in the Qt backend; a recording double in tests).

@@ -24,13 +24,6 @@ bool MentionsMovie(const std::string& line) {
     return LowerAscii(line).find(kMovieExtension) != std::string::npos;
 }
 
-// The text after the first ":" of a content URL, or nothing when the URL is of another scheme.
-std::optional<std::string> ContentPath(std::string_view url) {
-    const std::string prefix = LowerAscii(kContentScheme) + ":";
-    if (LowerAscii(url.substr(0, prefix.size())) != prefix) return std::nullopt;
-    return std::string(url.substr(prefix.size()));
-}
-
 std::string JoinWithCrLf(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
@@ -68,11 +61,11 @@ MemoryStream HoldPreparedPage(const std::string& folder, const std::string& name
 int GetDocumentSource(const std::optional<std::string>& documentUrl,
                       std::vector<std::string>& lines) {
     if (!documentUrl) return 1;
-    const std::optional<std::string> path = ContentPath(*documentUrl);
+    const std::optional<std::string_view> path = ContentUrlPath(*documentUrl);
     if (!path) return 1;
     try {
         const std::string source =
-            ContentResponse(ContentRequestFromPath(*path), PreparedPageUse::Ignore);
+            ContentResponse(ContentRequestFromPath(std::string(*path)), PreparedPageUse::Ignore);
         lines = SplitLines(source);
         return 0;
     } catch (const std::exception&) {
@@ -138,14 +131,13 @@ bool PrepareFlashPage(IPageBrowser& browser) {
     WriteFileInFolder(module.TempFolder, movieName, movie.Bytes());
     module.PreparedMovies.insert(movieName);
 
-    browser.Navigate(std::string(kContentScheme) + ":" + module.TempFolder +
-                     module.PreparedPageName);
+    browser.Navigate(ContentUrl(module.TempFolder) + module.PreparedPageName);
     return true;
 }
 
 bool IsUnderTempFolder(std::string_view url) {
-    const std::optional<std::string> path = ContentPath(url);
-    return path && ContentRequestFromPath(*path).underTempFolder;
+    const std::optional<std::string_view> path = ContentUrlPath(url);
+    return path && ContentRequestFromPath(std::string(*path)).underTempFolder;
 }
 
 }  // namespace folivra

@@ -56,9 +56,7 @@ class EntryResponse final : public ResponseStream {
 // The text after the first ":" of the URL (the whole URL when it has none), in the 8-bit code
 // page. Nothing is decoded: a percent escape is part of the store path.
 std::string RequestPath(std::u16string_view url) {
-    const std::size_t colon = url.find(u':');
-    if (colon != std::u16string_view::npos) url.remove_prefix(colon + 1);
-    return Utf16ToAnsi(url);
+    return Utf16ToAnsi(AfterScheme(url));
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -108,7 +106,7 @@ std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& requ
     std::shared_ptr<const ContainerFile> container =
         OpenContainer(module.ExePath, kPublicationRecheckInterval);
     std::optional<IndexEntry> entry = container->Find(request.path);
-    if (!entry || entry->size == 0) return std::make_unique<MemoryResponse>();
+    if (!entry) return std::make_unique<MemoryResponse>();
     container->CheckInStore(*entry);  // a damaged index fails the request at its start
     return std::make_unique<EntryResponse>(std::move(container), std::move(*entry));
 }

@@ -15,8 +15,8 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "messages.h"
 #include "platform_folders.h"
+#include "protocol_messages.h"
 
 namespace folivra::platform {
 

@@ -20,8 +20,8 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "messages.h"
 #include "platform_folders.h"
+#include "protocol_messages.h"
 #include "text_rules.h"
 
 namespace folivra {

@@ -4,6 +4,7 @@
 
 #include "error.h"
 #include "messages.h"
+#include "protocol_messages.h"
 
 namespace folivra {
 namespace {

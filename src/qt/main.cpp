@@ -15,6 +15,7 @@
 #include "flash_player.h"
 #include "local_files.h"
 #include "navigation_events.h"
+#include "product.h"
 #include "reader_controller.h"
 #include "reader_window.h"
 #include "scheme_handler.h"
@@ -47,7 +48,7 @@ int RunReader(QApplication& app) {
     SkinFrame frame;
     auto* form = new ReaderWindow(profile, &frame);
     frame.SetClient(*form);
-    frame.SetCaption("Folivra 3.0");
+    frame.SetCaption(std::string(kProductNameAndVersion));
     frame.SetThemeIndex(0);
     auto* findBar = new FindBar(*form->Browser().page());
     form->AddBelowPage(*findBar);

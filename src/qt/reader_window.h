@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform.h"
+#include "toolbar_format.h"
 
 class QBoxLayout;
 class QFrame;
@@ -25,7 +26,6 @@ class ReaderWindow : public QWidget {
   public:
     static constexpr int kDesignWidth = 688;
     static constexpr int kDesignHeight = 446;
-    static constexpr int kButtonCount = 12;
 
     // The view's page lives in profile, which must outlive this form.
     ReaderWindow(QWebEngineProfile& profile, QWidget* parent = nullptr);

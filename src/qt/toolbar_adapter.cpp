@@ -11,10 +11,11 @@
 
 #include "banner_picture.h"
 #include "error.h"
-#include "messages.h"
+#include "qt_messages.h"
 #include "qt_text.h"
 #include "reader_window.h"
 #include "text_helpers.h"
+#include "toolbar_format.h"
 #include "value_conversion.h"
 
 // The icons are compiled into this library; a static library must load its resources itself.
@@ -25,7 +26,6 @@ static void InitToolbarIcons() {
 namespace folivra {
 namespace {
 
-constexpr int kIconCount = 89;
 constexpr int kIconSize = 24;
 // A banner is a strip of a few hundred pixels; a picture claiming more is refused before it is
 // decoded.
@@ -47,8 +47,7 @@ QPixmap ReadPicture(const QString& path, const std::string& extension) {
     reader.setAllocationLimit(256);  // megabytes
     const QSize declared = reader.size();
     if (declared.isValid() && qint64{declared.width()} * declared.height() > kMaxBannerPixels) {
-        throw Error("The banner picture is too large (" + std::to_string(declared.width()) + " x " +
-                    std::to_string(declared.height()) + " pixels)");
+        throw Error(messages::BannerPictureTooLarge(declared.width(), declared.height()));
     }
     const QImage image = reader.read();
     if (image.isNull()) throw Error(ToAnsi(reader.errorString()));
@@ -61,7 +60,7 @@ ToolbarAdapter::ToolbarAdapter(ReaderWindow& form, std::function<void(int)> onBu
                                std::function<void()> onBannerClick)
     : window_(form), onBannerClick_(std::move(onBannerClick)) {
     InitToolbarIcons();
-    for (int n = 1; n <= ReaderWindow::kButtonCount; ++n) {
+    for (int n = 1; n <= kButtonCount; ++n) {
         QToolButton& button = window_.Button(n);
         button.setIconSize({kIconSize, kIconSize});
         connect(&button, &QToolButton::clicked, this, [onButtonClick, n] { onButtonClick(n); });
@@ -168,7 +167,7 @@ void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
 
 int ToolbarAdapter::OfferingButton(std::int32_t code) const {
     if (window_.PanelToolbar().isHidden()) return 0;
-    for (int n = 1; n <= ReaderWindow::kButtonCount; ++n) {
+    for (int n = 1; n <= kButtonCount; ++n) {
         if (!window_.Button(n).isHidden() && ButtonTag(n) == code) return n;
     }
     return 0;

@@ -7,25 +7,27 @@
 #include <vector>
 
 #include "toolbar_adapter.h"
+#include "toolbar_format.h"
 
 namespace folivra {
 namespace {
 
 struct KeyCommand {
     QKeySequence key;
-    std::vector<std::int32_t> codes;  // the first one a button offers is run
+    std::vector<CommandCode> codes;  // the first one a button offers is run
 };
 
 std::vector<KeyCommand> KeyCommands() {
+    using C = CommandCode;
     return {
-        {QKeySequence(Qt::ALT | Qt::Key_Left), {13}},
-        {QKeySequence(Qt::ALT | Qt::Key_Right), {14}},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), {7}},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), {12, 4}},
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), {5}},
-        {QKeySequence(Qt::CTRL | Qt::Key_Equal), {5}},
-        {QKeySequence(Qt::ALT | Qt::Key_PageUp), {0}},
-        {QKeySequence(Qt::ALT | Qt::Key_PageDown), {1}},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), {C::Back}},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), {C::Forward}},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), {C::Find}},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), {C::PrintWithDialog, C::Print}},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), {C::TextSize}},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), {C::TextSize}},
+        {QKeySequence(Qt::ALT | Qt::Key_PageUp), {C::PreviousPage}},
+        {QKeySequence(Qt::ALT | Qt::Key_PageDown), {C::NextPage}},
     };
 }
 
@@ -38,8 +40,9 @@ void InstallToolbarShortcuts(QWidget& window, const ToolbarAdapter& toolbar,
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &window,
                          [&toolbar, click, codes = command.codes] {
-                             for (const std::int32_t code : codes) {
-                                 if (const int button = toolbar.OfferingButton(code)) {
+                             for (const CommandCode code : codes) {
+                                 if (const int button =
+                                         toolbar.OfferingButton(static_cast<std::int32_t>(code))) {
                                      click(button);
                                      return;
                                  }

@@ -3,14 +3,10 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "content_url.h"
 #include "qt_text.h"
 
 namespace folivra {
-namespace {
-
-constexpr QLatin1String kPrefix("folivra:");
-
-}  // namespace
 
 QString DecodeEscapes(const QString& encoded) {
     const QByteArray bytes = QByteArray::fromPercentEncoding(encoded.toLatin1());
@@ -29,7 +25,7 @@ QString ContentUrlFromEngine(const QUrl& url, const QString& tempFolder) {
     if (path.startsWith(u'/') && (tempFolder.isEmpty() || !path.startsWith(tempFolder))) {
         path.remove(0, 1);
     }
-    QString text = QStringLiteral("Folivra:") + path;
+    QString text = FromAnsi(ContentUrl("")) + path;
     if (url.hasQuery()) {
         text += u'?' + DecodeEscapes(url.query(QUrl::FullyEncoded));
     }
@@ -44,11 +40,9 @@ QString CoreUrlText(const QUrl& url, const QString& tempFolder) {
 }
 
 QUrl EngineUrlFromText(const std::string& ansiUrl) {
-    const QString text = FromAnsi(ansiUrl);
-    if (!text.startsWith(kPrefix, Qt::CaseInsensitive)) {
-        return QUrl(text, QUrl::TolerantMode);
-    }
-    QString rest = text.mid(kPrefix.size());
+    const std::optional<std::string_view> contentPath = ContentUrlPath(ansiUrl);
+    if (!contentPath) return QUrl(FromAnsi(ansiUrl), QUrl::TolerantMode);
+    QString rest = FromAnsi(std::string(*contentPath));
     QUrl url;
     url.setScheme(QString::fromLatin1(kEngineScheme));
     const qsizetype hash = rest.indexOf(u'#');

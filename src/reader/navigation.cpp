@@ -7,7 +7,6 @@
 #include "page_list.h"
 #include "reader_controller.h"
 #include "text_helpers.h"
-#include "value_conversion.h"
 
 namespace folivra {
 namespace {
@@ -61,11 +60,8 @@ void ReaderController::DocumentComplete(NavigationLevel level, const std::string
     if (level != NavigationLevel::TopLevel || Closed()) return;
     try {
         currentPagePath_ = FieldAt(url, ':', 2);
-        for (const std::string& line : pageList_) {
-            if (PagePath(FieldAt(line, '|', 1), settings_) == currentPagePath_) {
-                currentPageNumber_ = StrToInt(FieldAt(line, '|', 2));
-                break;
-            }
+        if (const auto number = PageNumberOf(currentPagePath_, pageList_, settings_)) {
+            currentPageNumber_ = *number;
         }
     } catch (const std::exception& error) {
         ShowError(error.what());

@@ -6,6 +6,7 @@
 #include "content_scheme.h"
 #include "message_text.h"
 #include "page_list.h"
+#include "product.h"
 #include "registry.h"
 #include "text_helpers.h"
 #include "trailer.h"
@@ -15,8 +16,8 @@ namespace {
 
 // Printed at the foot of every page; 0xB7 is the middle dot of the 8-bit code page.
 std::string PrintFooter() {
-    std::string footer = "Publication made with Folivra 3.0 \xB7 ";
-    footer.append(kProductAddress);
+    std::string footer = "Publication made with ";
+    footer.append(kProductNameAndVersion).append(" \xB7 ").append(kProductAddress);
     return footer;
 }
 
@@ -27,8 +28,8 @@ bool EndsAboveFullStop(const std::string& message) {
 }  // namespace
 
 std::string ReaderUserAgent() {
-    std::string agent = "Folivra 3.0 - ";
-    agent.append(kProductAddress);
+    std::string agent(kProductNameAndVersion);
+    agent.append(" - ").append(kProductAddress);
     return agent;
 }
 
@@ -76,7 +77,7 @@ void ReaderController::BuildWindow() {
 
     TContainerTrailer trailer;
     ReadContainerTrailer(exePath, trailer);
-    publicationId_ = FieldAt(trailer.SignatureText(), '|', 2);
+    publicationId_ = PublicationIdOf(trailer.SignatureText());
     publicationKey_ = folivra::PublicationKey(publicationId_);
 
     platform_.browser.SetPrintFooter(PrintFooter());
@@ -104,7 +105,7 @@ void ReaderController::BuildWindow() {
     const ReadingPosition start = ChooseStartPage(settings_, pageList_, publicationKey_);
     currentPagePath_ = start.pagePath;
     currentPageNumber_ = start.pageNumber;
-    platform_.browser.Navigate(std::string(kContentScheme) + ":" + currentPagePath_);
+    platform_.browser.Navigate(ContentUrl(currentPagePath_));
     flashHandled_ = false;
 }
 

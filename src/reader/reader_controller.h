@@ -7,11 +7,11 @@
 
 #include "platform.h"
 #include "settings_document.h"
+#include "startup_values.h"
 
 namespace folivra {
 
-inline constexpr std::string_view kProductAddress = "https://folivra.org";
-// User agent of the embedded browser: "Folivra 3.0 - " and the product's address.
+// User agent of the embedded browser: "Folivra 3.0 - " and the product's address (product.h).
 std::string ReaderUserAgent();
 // The application title before the publication sets one: the program's file name up to its
 // first ".", every letter after the first lowered.
@@ -91,6 +91,10 @@ class ReaderController : public IBrowserEvents {
     std::string Setting(std::string_view key) const { return settings_.Value(key); }
     // Every message box of the reader, with its text cut to a readable length.
     void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon);
+    // A value that start-up converts, read as folivra-pack check reads it.
+    StartUpValue StartUp(StartUpValueKind kind, int button = 0) const {
+        return ReadStartUpValue(settings_, kind, button);
+    }
 
     // Window appearance at construction: size, border, window buttons, stay-on-top, skin.
     void ApplyWindowSettings();

@@ -9,12 +9,12 @@
 #include "startup_values.h"
 #include "temporary_file.h"
 #include "text_helpers.h"
-#include "value_conversion.h"
+#include "toolbar_format.h"
+#include "window_files.h"
 
 namespace folivra {
 namespace {
 
-constexpr int kButtonCount = 12;
 constexpr int kToolbarMargin = 5;
 
 ToolbarDock DockForPlacement(std::int32_t placement) {
@@ -67,8 +67,8 @@ void ReaderController::SetupToolbarAndBanners() {
     IToolbar& toolbar = platform_.toolbar;
     const std::string switches = Setting("TOOLBARVISIBLE");
     toolbar.SetToolbarVisible(IsTrue(FieldAt(switches, '|', 1)));
-    toolbar.SetToolbarColor(StrToColor(Setting("TOOLBARCOLORBACK")));
-    const ToolbarDock dock = DockForPlacement(StrToInt(Setting("TOOLBARPLACEMENT")));
+    toolbar.SetToolbarColor(StartUpNumber(StartUp(StartUpValueKind::ToolbarColour)));
+    const ToolbarDock dock = DockForPlacement(StartUpNumber(StartUp(StartUpValueKind::Placement)));
     toolbar.SetToolbarDock(dock);
     const bool iconsShown = IsTrue(FieldAt(switches, '|', 2));
     const bool captionsShown = IsTrue(FieldAt(switches, '|', 3));
@@ -77,23 +77,24 @@ void ReaderController::SetupToolbarAndBanners() {
     toolbar.DockBannerAbovePage();
     const bool bannerShown = IsTrue(Setting("BANNERSVISIBLE"));
     toolbar.SetBannerVisible(bannerShown);
-    toolbar.SetBannerColor(StrToColor(Setting("BANNERSCOLOR")));
+    toolbar.SetBannerColor(StartUpNumber(StartUp(StartUpValueKind::BannerColour)));
     toolbar.SetBannerHint(Setting("BANNERSTEXT"));
     if (bannerShown) SetupBanner();
 }
 
-// The conversions are those of StartUpValues, in its order. Positions depend on n alone, so a
-// hidden button keeps its empty slot in the row or column.
+// The values are those of StartUpValues, in its order. Positions depend on n alone, so a hidden
+// button keeps its empty slot in the row or column.
 void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, ToolbarDock dock) {
     IToolbar& toolbar = platform_.toolbar;
     toolbar.SetButtonVisible(n, IsTrue(ButtonField(settings_, n, 1)));
-    toolbar.SetButtonIcon(n, iconsShown ? StrToInt(ButtonField(settings_, n, 2)) : -1);
+    toolbar.SetButtonIcon(
+        n, iconsShown ? StartUpNumber(StartUp(StartUpValueKind::ButtonIcon, n)) : -1);
     const std::string caption = captionsShown ? ButtonField(settings_, n, 4) : std::string();
     toolbar.SetButtonCaption(n, caption);
     toolbar.SetButtonHint(n, caption);
-    toolbar.SetButtonTag(n, StrToInt(ButtonField(settings_, n, 3)));
+    toolbar.SetButtonTag(n, StartUpNumber(StartUp(StartUpValueKind::ButtonCommand, n)));
 
-    const auto [width, height] = StrToSize(Setting("TOOLBARSIZE"));
+    const auto [width, height] = StartUpSize(StartUp(StartUpValueKind::ButtonSize));
     // 64-bit sums: a huge size must not overflow into a small position.
     const auto offset = [n](int extent) {
         return static_cast<int>(std::clamp<std::int64_t>(
@@ -108,7 +109,7 @@ void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, T
         return static_cast<int>(std::min<std::int64_t>(std::int64_t{extent} + 10, INT32_MAX));
     };
     toolbar.SetToolbarSize(thickness(width), thickness(height));
-    toolbar.SetButtonTextColor(n, StrToColor(Setting("TOOLBARCOLORTEXT")));
+    toolbar.SetButtonTextColor(n, StartUpNumber(StartUp(StartUpValueKind::TextColour)));
     toolbar.RepaintButton(n);
 }
 
@@ -119,8 +120,8 @@ void ReaderController::SetupBanner() {
     const std::string selected = Setting("BANNERSSELECTED");
     MemoryStream picture;
     ExtractEntry(ProtocolModule().ExePath, selected, picture);
-    const std::string name = FieldAt(selected, '/', FieldCount(selected, '/'));
-    const std::string path = WriteFileInFolder(TempFolder(), name, picture.Bytes());
+    const std::string path =
+        WriteFileInFolder(TempFolder(), BannerFileName(selected), picture.Bytes());
     platform_.toolbar.LoadBannerPicture(path);
 }
 

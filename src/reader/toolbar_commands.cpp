@@ -4,32 +4,14 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "messages.h"
 #include "page_list.h"
 #include "reader_controller.h"
+#include "reader_messages.h"
 #include "text_helpers.h"
-#include "value_conversion.h"
+#include "toolbar_format.h"
 
 namespace folivra {
 namespace {
-
-// The command codes a button's tag may hold; any other code does nothing.
-enum Command : std::int32_t {
-    kPreviousPage = 0,
-    kNextPage = 1,
-    kStartPage = 2,
-    kCurrentPage = 3,
-    kPrint = 4,
-    kTextSize = 5,
-    kStop = 6,
-    kFind = 7,
-    kInformation = 9,
-    kMinimize = 10,
-    kClose = 11,
-    kPrintWithDialog = 12,
-    kBack = 13,
-    kForward = 14,
-};
 
 constexpr const char* kLineEnd = "\r\n";
 
@@ -48,41 +30,41 @@ void ReaderController::RunButtonCommand(int button) {
     RunCommand(platform_.toolbar.ButtonTag(button));
 }
 
+// Any code that is not a CommandCode does nothing.
 void ReaderController::RunCommand(std::int32_t code) {
-    switch (code) {
-        case kPreviousPage:
+    if (!IsCommandCode(code)) return;
+    switch (static_cast<CommandCode>(code)) {
+        case CommandCode::PreviousPage:
             return GoToNeighbourPage(-1);
-        case kNextPage:
+        case CommandCode::NextPage:
             return GoToNeighbourPage(+1);
-        case kStartPage:
+        case CommandCode::StartPage:
             return GoToStartPage();
-        case kCurrentPage:
+        case CommandCode::CurrentPage:
             return GoToCurrentPage();
-        case kPrint:
+        case CommandCode::Print:
             return RunDocumentCommand(&ReaderController::PrintAtOnce);
-        case kTextSize:
+        case CommandCode::TextSize:
             return RunDocumentCommand(&ReaderController::StepTextSize);
-        case kStop:
+        case CommandCode::Stop:
             return platform_.browser.Stop();
-        case kFind:
+        case CommandCode::Find:
             return RunDocumentCommand(&ReaderController::ShowFind);
-        case kInformation:
+        case CommandCode::Information:
             return ShowInformation();
-        case kMinimize:
+        case CommandCode::Minimize:
             return platform_.desktop.MinimizeApplication();
-        case kClose:
+        case CommandCode::Close:
             return platform_.window.Close();
-        case kPrintWithDialog:
+        case CommandCode::PrintWithDialog:
             return RunDocumentCommand(&ReaderController::PrintWithDialog);
-        case kBack:
+        case CommandCode::Back:
             if (!platform_.browser.GoBack()) throw Error(std::string(messages::kUnspecifiedError));
             return;
-        case kForward:
+        case CommandCode::Forward:
             if (!platform_.browser.GoForward()) {
                 throw Error(std::string(messages::kUnspecifiedError));
             }
-            return;
-        default:
             return;
     }
 }
@@ -96,10 +78,10 @@ void ReaderController::GoToNeighbourPage(std::int32_t step) {
     if (current == boundary) return;
     const std::int64_t wanted = current + step;
     for (const std::string& line : pageList_) {
-        if (StrToInt(FieldAt(line, '|', 2)) != wanted) continue;
+        if (PageLineNumber(line) != wanted) continue;
         currentPageNumber_ = static_cast<std::int32_t>(wanted);
         flashHandled_ = false;
-        const std::string pagePath = PagePath(FieldAt(line, '|', 1), settings_);
+        const std::string pagePath = PageLinePath(line, settings_);
         NavigateToPage(pagePath);
         currentPagePath_ = pagePath;
         return;
@@ -121,7 +103,7 @@ void ReaderController::GoToCurrentPage() {
 }
 
 void ReaderController::NavigateToPage(const std::string& pagePath) {
-    platform_.browser.Navigate(std::string(kContentScheme) + ":" + pagePath);
+    platform_.browser.Navigate(ContentUrl(pagePath));
 }
 
 // Print, text size and find act on the document on screen and never report a failure: without

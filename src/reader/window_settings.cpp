@@ -5,16 +5,10 @@
 #include "temporary_file.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
+#include "window_files.h"
 
 namespace folivra {
 namespace {
-
-// The skin's store path: the text after the last "\" or ":" of the setting; "/" does not
-// separate here.
-std::string SkinFileName(const std::string& theme) {
-    const std::size_t separator = theme.find_last_of("\\:");
-    return separator == std::string::npos ? theme : theme.substr(separator + 1);
-}
 
 // Deletes the skin file however loading it ends; the file lives only while the theme loads.
 class RemoveOnExit {
@@ -40,14 +34,14 @@ void ReaderController::ApplyWindowSettings() {
 
 // Outer size, frame included; each dimension is set as soon as it is converted.
 void ReaderController::ApplyWindowSize() {
-    const std::string size = Setting("INTERFACESIZE");
-    platform_.window.SetOuterWidth(StrToInt(FieldAt(size, 'x', 1)));
-    platform_.window.SetOuterHeight(StrToInt(FieldAt(size, 'x', 2)));
+    const std::string size = StartUp(StartUpValueKind::WindowSize).text;
+    platform_.window.SetOuterWidth(SizeWidth(size));
+    platform_.window.SetOuterHeight(SizeHeight(size));
 }
 
 // 0: no frame; 1: a fixed dialog frame; 2: a sizeable one; anything else keeps the design frame.
 void ReaderController::ApplyBorder() {
-    switch (StrToInt(Setting("INTERFACEBORDER"))) {
+    switch (StartUpNumber(StartUp(StartUpValueKind::Border))) {
         case 0:
             platform_.frame.SetBorderStyle(FrameBorderStyle::None);
             break;
@@ -79,12 +73,11 @@ void ReaderController::ApplyBorderIcons() {
 // The skin entry goes through a short-lived file in the temporary folder, because the frame
 // loads themes from files; a missing entry writes an empty file, which leaves no theme.
 void ReaderController::ApplySkin() {
-    const std::string theme = Setting("INTERFACETHEME");
-    if (!IsTrue(Setting("INTERFACESKIN")) || theme.empty()) return;
-    const std::string name = SkinFileName(theme);
+    const std::optional<std::string> name = SkinFileName(settings_);
+    if (!name) return;
     MemoryStream skin;
-    ExtractEntry(ProtocolModule().ExePath, name, skin);
-    const std::string path = WriteFileInFolder(TempFolder(), name, skin.Bytes());
+    ExtractEntry(ProtocolModule().ExePath, *name, skin);
+    const std::string path = WriteFileInFolder(TempFolder(), *name, skin.Bytes());
     const RemoveOnExit removal(path);
     platform_.frame.SetThemeIndex(-1);
     platform_.frame.SetThemeFile(path);

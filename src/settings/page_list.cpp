@@ -1,5 +1,6 @@
 #include "page_list.h"
 
+#include "content_url.h"
 #include "registry.h"
 #include "settings_document.h"
 #include "text_helpers.h"
@@ -25,11 +26,28 @@ std::string PagePath(std::string_view text, const SettingsDocument& settings) {
     const std::string dir = LowerAscii(AddBackslash(settings.Value("DIR")));
     std::string path = LowerAscii(text);
     if (!dir.empty()) RemoveFirst(path, dir);
-    RemoveFirst(path, "folivra:");
+    RemoveFirst(path, LoweredContentPrefix());
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
     return path;
+}
+
+std::string PageLinePath(std::string_view line, const SettingsDocument& settings) {
+    return PagePath(FieldAt(line, '|', 1), settings);
+}
+
+std::int32_t PageLineNumber(std::string_view line) {
+    return StrToInt(FieldAt(line, '|', 2));
+}
+
+std::optional<std::int32_t> PageNumberOf(std::string_view pagePath,
+                                         const std::vector<std::string>& pageList,
+                                         const SettingsDocument& settings) {
+    for (const std::string& line : pageList) {
+        if (PageLinePath(line, settings) == pagePath) return PageLineNumber(line);
+    }
+    return std::nullopt;
 }
 
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
@@ -41,12 +59,7 @@ ReadingPosition ChooseStartPage(const SettingsDocument& settings,
         PagePath(RegReadString(publicationKey, "LastPage", HKEY_LOCAL_MACHINE), settings);
     if (lastPage.empty()) return position;
     position.pagePath = std::move(lastPage);
-    for (const std::string& line : pageList) {
-        if (PagePath(FieldAt(line, '|', 1), settings) == position.pagePath) {
-            position.pageNumber = StrToInt(FieldAt(line, '|', 2));
-            break;
-        }
-    }
+    position.pageNumber = PageNumberOf(position.pagePath, pageList, settings).value_or(0);
     return position;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,16 @@ std::string PublicationKey(std::string_view publicationId);
 // Lowered, DIR folder removed (first occurrence), "folivra:" removed (first occurrence), "\" made
 // "/". Reads DIR from the document on every call.
 std::string PagePath(std::string_view text, const SettingsDocument& settings);
+
+// A page line "<path>|<number>|<flag>": its page path (field 1 through PagePath), and its number
+// (field 2, an integer; converted only when asked for, so it throws the conversion error then).
+std::string PageLinePath(std::string_view line, const SettingsDocument& settings);
+std::int32_t PageLineNumber(std::string_view line);
+// The number of the first page line whose page path equals pagePath, or nullopt when none does.
+// Only that line's number is converted.
+std::optional<std::int32_t> PageNumberOf(std::string_view pagePath,
+                                         const std::vector<std::string>& pageList,
+                                         const SettingsDocument& settings);
 
 struct ReadingPosition {
     std::string pagePath;

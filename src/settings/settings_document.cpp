@@ -23,19 +23,23 @@ std::string SettingsDocument::Value(std::string_view key) const {
     return {};
 }
 
-std::vector<std::string> ExtractPageList(const std::vector<std::string>& lines) {
-    std::size_t start = 0;
+PageSection FindPageSection(const std::vector<std::string>& lines) {
+    PageSection section;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (lines[i] == kPagesMarker) {
-            start = i + 1;
+            section.begin = i + 1;
             break;
         }
     }
-    std::vector<std::string> pages;
-    for (std::size_t i = start; i < lines.size() && lines[i] != kEndMarker; ++i) {
-        pages.push_back(lines[i]);
-    }
-    return pages;
+    section.end = section.begin;
+    while (section.end < lines.size() && lines[section.end] != kEndMarker) ++section.end;
+    return section;
+}
+
+std::vector<std::string> ExtractPageList(const std::vector<std::string>& lines) {
+    const PageSection section = FindPageSection(lines);
+    return {lines.begin() + static_cast<std::ptrdiff_t>(section.begin),
+            lines.begin() + static_cast<std::ptrdiff_t>(section.end)};
 }
 
 }  // namespace folivra

@@ -37,8 +37,15 @@ class SettingsDocument {
     std::vector<std::string> lines_;
 };
 
-// The page list: lines after the first PAGES marker (line 0 never examined) up to the first END
-// marker; without a marker everything from line 0.
+// The page list section, lines [begin, end) of the document: the lines after the first PAGES
+// marker (line 0 never examined) up to the first END marker after it; without a marker, from
+// line 0 (begin is then 0).
+struct PageSection {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+PageSection FindPageSection(const std::vector<std::string>& lines);
+// The page list: the lines of that section.
 std::vector<std::string> ExtractPageList(const std::vector<std::string>& lines);
 
 }  // namespace folivra

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "settings_document.h"
+#include "value_conversion.h"
 
 namespace folivra {
 
 // The values that window creation converts, one rule for the reader and for
-// `folivra-pack check`: the reader converts each at its own step with ConvertStartUpValue's
-// conversions, and check walks the same list, so the two never disagree on which values must
-// convert or on the error that stops the start-up first.
+// `folivra-pack check`: the reader reads and converts each at its own step with the functions
+// below, and check walks the same list through the same functions, so the two never disagree on
+// which values must convert, on what they give, or on the error that stops the start-up first.
 enum class StartUpValueKind {
     WindowSize,     // INTERFACESIZE, a size value
     Border,         // INTERFACEBORDER, an integer
@@ -31,6 +33,10 @@ struct StartUpValue {
     int button = 0;     // 1 to 12 for the BUTTON values
 };
 
+// The value of that kind in the document; button (1 to 12) for the BUTTON fields.
+StartUpValue ReadStartUpValue(const SettingsDocument& settings, StartUpValueKind kind,
+                              int button = 0);
+
 // In the order window creation converts them. TOOLBARSIZE and TOOLBARCOLORTEXT are converted for
 // every button but listed once, after the first button's fields, where they can first fail.
 std::vector<StartUpValue> StartUpValues(const SettingsDocument& settings);
@@ -38,8 +44,11 @@ std::vector<StartUpValue> StartUpValues(const SettingsDocument& settings);
 // The text of a BUTTON value's field: shown (1), icon (2), command (3), caption (4).
 std::string ButtonField(const SettingsDocument& settings, int button, int field);
 
-// Converts the value as start-up does (StrToSize, StrToInt or StrToColor); throws the
-// conversion error.
+// The conversions: a size value (WindowSize, ButtonSize), and a number for every other kind
+// (StrToInt, or StrToColor for the colours). Each throws the conversion error.
+SizeValue StartUpSize(const StartUpValue& value);
+std::int32_t StartUpNumber(const StartUpValue& value);
+// Converts the value by its kind as start-up does, throwing the conversion error.
 void ConvertStartUpValue(const StartUpValue& value);
 
 }  // namespace folivra

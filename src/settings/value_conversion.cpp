@@ -106,8 +106,17 @@ constexpr std::array<std::uint32_t, 31> kSystemColorRgb{{
 
 }  // namespace
 
+std::int32_t SizeWidth(std::string_view text) {
+    return StrToInt(FieldAt(text, 'x', 1));
+}
+
+std::int32_t SizeHeight(std::string_view text) {
+    return StrToInt(FieldAt(text, 'x', 2));
+}
+
 SizeValue StrToSize(std::string_view text) {
-    return SizeValue{StrToInt(FieldAt(text, 'x', 1)), StrToInt(FieldAt(text, 'x', 2))};
+    const std::int32_t width = SizeWidth(text);
+    return SizeValue{width, SizeHeight(text)};
 }
 
 std::optional<std::int32_t> ColorFromIdentifier(std::string_view text) {

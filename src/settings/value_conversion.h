@@ -23,6 +23,9 @@ struct SizeValue {
     std::int32_t height = 0;
 };
 SizeValue StrToSize(std::string_view text);
+// The two fields one at a time, for a reader that uses the width before it converts the height.
+std::int32_t SizeWidth(std::string_view text);
+std::int32_t SizeHeight(std::string_view text);
 
 // A colour identifier (any ASCII case, for example clBtnFace) or an integer colour reference
 // 0x00BBGGRR; system colours are 0x80000000 + index. Throws the integer conversion error

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
 
 namespace folivra::pack {
 

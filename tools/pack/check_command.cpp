@@ -7,7 +7,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "json_output.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "publication_check.h"
 #include "settings_source.h"
 

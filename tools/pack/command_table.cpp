@@ -5,7 +5,8 @@
 
 #include "commands.h"
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
+#include "product.h"
 
 namespace folivra::pack {
 
@@ -171,7 +172,7 @@ int RunFolivraPack(const std::vector<std::string>& args) {
         return 0;
     }
     if (args[0] == "--version") {
-        std::cout << "folivra-pack " << FOLIVRA_VERSION << "\n";
+        std::cout << "folivra-pack " << kProductVersion << "\n";
         return 0;
     }
     const auto& commands = Commands();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "manual_pages.h"
-#include "messages.h"
+#include "pack_messages.h"
 
 int main(int argc, char** argv) {
     const std::string what = argc == 3 ? argv[1] : "";

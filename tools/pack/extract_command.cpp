@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "arguments.h"
@@ -9,8 +9,8 @@
 #include "commands.h"
 #include "entry_paths.h"
 #include "error.h"
-#include "messages.h"
 #include "output_file.h"
+#include "pack_messages.h"
 #include "publication_reader.h"
 
 namespace folivra::pack {
@@ -25,15 +25,12 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
     out.Commit(OutputFile::Mode::Normal);
 }
 
-// The first index line of the key wins, as in the reader.
-const IndexEntry& FindEntry(const Publication& publication, const std::string& storePathUtf8) {
-    const std::string key = LookupKey(publication.basePath, Utf8ToAnsi(storePathUtf8));
-    const auto it = std::find_if(publication.entries.begin(), publication.entries.end(),
-                                 [&](const IndexEntry& e) { return e.key == key; });
-    if (it == publication.entries.end()) {
-        throw Error(messages::NoSuchEntry(storePathUtf8));
-    }
-    return *it;
+// The first index line of the key wins, as in the reader; an entry of 0 bytes extracts as an
+// empty file.
+IndexEntry FindEntry(const Publication& publication, const std::string& storePathUtf8) {
+    std::optional<IndexEntry> entry = publication.container->FirstLineOf(Utf8ToAnsi(storePathUtf8));
+    if (!entry) throw Error(messages::NoSuchEntry(storePathUtf8));
+    return std::move(*entry);
 }
 
 // Creates each folder of the entry's path under root, refusing to go through a link or a file.

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
-#include "messages.h"
+#include "pack_messages.h"
 #include "text_helpers.h"
 
 namespace folivra::pack {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Lower case, "/" between folders, without file:// and a drive letter in front.
 std::string Normalized(std::string_view path) {
-    std::string text = LowerAscii(Trimmed(path));
+    std::string text = LowerAscii(Trim(path));
     for (char& c : text) {
         if (c == '\\') c = '/';
     }

@@ -10,6 +10,7 @@
 #include "settings_source.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
+#include "window_files.h"
 
 namespace folivra::pack {
 namespace {
@@ -52,10 +53,7 @@ std::string Switches(const std::string& bars, int firstField,
 }
 
 std::string Skin(const SettingsDocument& settings) {
-    const std::string theme = settings.Value("INTERFACETHEME");
-    if (!IsTrue(settings.Value("INTERFACESKIN")) || theme.empty()) return "built-in theme";
-    const std::size_t cut = theme.find_last_of("\\:");
-    return cut == std::string::npos ? theme : theme.substr(cut + 1);
+    return SkinFileName(settings).value_or("built-in theme");
 }
 
 // One fact of info: its label in the text, its name in JSON, and its value (UTF-8 text, a

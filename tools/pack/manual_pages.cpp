@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_table.h"
+#include "product.h"
 
 namespace folivra::pack {
 
@@ -40,8 +41,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::string Header(const std::string& name, const std::string& summary) {
-    return ".TH " + name +
-           " 1 \"\" \"Folivra " FOLIVRA_VERSION "\" \"User Commands\"\n.nh\n.ad l\n.SH NAME\n" +
+    return ".TH " + name + " 1 \"\" \"" + std::string(kProductNameAndVersion) +
+           "\" \"User Commands\"\n.nh\n.ad l\n.SH NAME\n" +
            Roff(name == "FOLIVRA-PACK" ? "folivra-pack" : "folivra-reader") + " \\- " +
            Roff(summary) + "\n";
 }

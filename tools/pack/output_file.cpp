@@ -5,7 +5,7 @@
 
 #include "error.h"
 #include "file_sync.h"
-#include "messages.h"
+#include "pack_messages.h"
 
 namespace folivra::pack {
 

@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <set>
 
 #include "arguments.h"
 #include "code_page.h"
@@ -10,8 +9,8 @@
 #include "commands.h"
 #include "error.h"
 #include "file_index.h"
-#include "messages.h"
 #include "output_file.h"
+#include "pack_messages.h"
 #include "pack_source.h"
 #include "progress_bar.h"
 #include "project_files.h"
@@ -96,16 +95,10 @@ std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
                                                 const std::string& basePath,
                                                 const std::vector<WriterEntry>& entries,
                                                 bool force) {
-    std::set<std::string> stored;
-    for (const WriterEntry& entry : entries) {
-        if (entry.size > 0) stored.insert(LookupKey(basePath, entry.storePath));
-    }
     SettingsDocument document;
     document.LoadFromText(settings);
     const std::vector<CheckFinding> findings =
-        CheckSettings(document, [&](const std::string& storePath) {
-            return stored.count(LookupKey(basePath, storePath)) != 0;
-        });
+        CheckSettings(document, StoreOfFiles(basePath, entries));
     if (HasErrors(findings) && !force) {
         const auto first =
             std::find_if(findings.begin(), findings.end(),

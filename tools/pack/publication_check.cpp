@@ -5,12 +5,15 @@
 
 #include "banner_picture.h"
 #include "error.h"
+#include "file_index.h"
 #include "home_folders.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "page_list.h"
 #include "startup_values.h"
 #include "text_helpers.h"
+#include "toolbar_format.h"
 #include "value_conversion.h"
+#include "window_files.h"
 
 namespace folivra::pack {
 namespace {
@@ -54,8 +57,7 @@ constexpr std::string_view kKnownKeys[] = {
     "SECURITYMOUSE",
     "SECURITYCUT",
 };
-constexpr int kButtons = 12;
-constexpr int kLastIcon = 88;
+constexpr int kLastIcon = kIconCount - 1;
 
 std::string LineName(std::size_t index) {
     return "line " + std::to_string(index + 1);
@@ -64,50 +66,12 @@ std::string ButtonKey(int n) {
     return "BUTTON" + std::to_string(n);
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
-
 bool IsKnownKey(std::string_view name) {
     const std::string key = UpperAscii(name);
-    for (int n = 1; n <= kButtons; ++n) {
+    for (int n = 1; n <= kButtonCount; ++n) {
         if (key == ButtonKey(n)) return true;
     }
     return std::find(std::begin(kKnownKeys), std::end(kKnownKeys), key) != std::end(kKnownKeys);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsCommandCode(std::int32_t code) {
-    return code >= 0 && code <= 14 && code != 8;
-}
-
-// The page list section as the reader finds it: [begin, end) of the document's lines; begin is
-// 0 when no PAGES marker stands after the first line.
-struct PageSection {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-PageSection FindPageSection(const std::vector<std::string>& lines) {
-    PageSection section;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i] == kPagesMarker) {
-            section.begin = i + 1;
-            break;
-        }
-    }
-    section.end = section.begin;
-    while (section.end < lines.size() && lines[section.end] != kEndMarker) ++section.end;
-    return section;
 }
 
 class Checker {
@@ -151,7 +115,7 @@ class Checker {
             const std::size_t equals = lines_[i].find('=');
             if (equals == std::string::npos) continue;
             const std::string_view name = std::string_view(lines_[i]).substr(0, equals);
-            const std::string_view trimmed = TrimBlanks(name);
+            const std::string_view trimmed = Trim(name);
             if (trimmed != name && IsKnownKey(trimmed)) {
                 Add(Severity::Warning, LineName(i),
                     messages::BlankNextToKey(name, UpperAscii(trimmed)));
@@ -261,23 +225,22 @@ class Checker {
     }
 
     void CheckSkin() {
-        const std::string theme = Value("INTERFACETHEME");
-        if (!IsTrue(Value("INTERFACESKIN")) || theme.empty()) return;
-        const std::size_t cut = theme.find_last_of("\\:");
-        const std::string name = cut == std::string::npos ? theme : theme.substr(cut + 1);
-        if (name.empty()) {
-            Add(Severity::Error, "INTERFACETHEME", messages::ThemeNamesNoFile(theme));
-        } else if (name.find('/') != std::string::npos) {
-            Add(Severity::Error, "INTERFACETHEME", messages::SkinNameHasSlash(name));
-        } else if (!inStore_(name)) {
-            Add(Severity::Warning, "INTERFACETHEME", messages::SkinNotAtRoot(name));
+        const std::optional<std::string> name = SkinFileName(settings_);
+        if (!name) return;
+        if (name->empty()) {
+            Add(Severity::Error, "INTERFACETHEME",
+                messages::ThemeNamesNoFile(Value("INTERFACETHEME")));
+        } else if (name->find('/') != std::string::npos) {
+            Add(Severity::Error, "INTERFACETHEME", messages::SkinNameHasSlash(*name));
+        } else if (!inStore_(*name)) {
+            Add(Severity::Warning, "INTERFACETHEME", messages::SkinNotAtRoot(*name));
         }
     }
 
     void CheckBanner() {
         if (!IsTrue(Value("BANNERSVISIBLE"))) return;
         const std::string banner = Value("BANNERSSELECTED");
-        const std::string name = FieldAt(banner, '/', FieldCount(banner, '/'));
+        const std::string name = BannerFileName(banner);
         if (name.empty()) {
             Add(Severity::Error, "BANNERSSELECTED", messages::BannerHasNoFileName(banner));
             return;
@@ -332,16 +295,15 @@ class Checker {
 
     void CheckPageLine(std::size_t i, std::vector<std::optional<std::size_t>>& lineOfNumber) {
         const std::string& line = lines_[i];
-        const std::string path = PagePath(FieldAt(line, '|', 1), settings_);
+        const std::string path = PageLinePath(line, settings_);
         if (path.empty()) {
             Add(Severity::Warning, LineName(i), std::string(messages::kPageLineNamesNoPage));
         } else if (!inStore_(path)) {
             Add(Severity::Warning, LineName(i), messages::PageNotInStore(path));
         }
-        const std::string numberText = FieldAt(line, '|', 2);
         std::optional<std::int32_t> number;
         try {
-            number = StrToInt(numberText);
+            number = PageLineNumber(line);
         } catch (const Error& error) {
             Add(Severity::Error, LineName(i), messages::PageNumberNotInteger(error.what()));
             return;
@@ -365,6 +327,22 @@ class Checker {
 };
 
 }  // namespace
+
+StoreQuery StoreOfPublication(std::shared_ptr<const ContainerFile> container) {
+    return [container = std::move(container)](const std::string& storePath) {
+        return container->Find(storePath).has_value();
+    };
+}
+
+StoreQuery StoreOfFiles(const std::string& basePath, const std::vector<WriterEntry>& files) {
+    std::string index;
+    for (const WriterEntry& file : files)
+        index += IndexLine(LookupKey(basePath, file.storePath), file.size);
+    auto parsed = std::make_shared<const ParsedIndex>(std::move(index), 0);
+    return [parsed, basePath](const std::string& storePath) {
+        return parsed->Lookup(LookupKey(basePath, storePath)).has_value();
+    };
+}
 
 std::vector<CheckFinding> CheckSettings(const SettingsDocument& settings,
                                         const StoreQuery& inStore) {

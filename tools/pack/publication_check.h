@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "container_file.h"
 #include "settings_document.h"
+#include "writer.h"
 
 // What `folivra-pack check` reports, and what `folivra-pack pack` refuses without --force: the
 // settings document read exactly as the reader reads it at start-up, with every value that would
@@ -23,6 +26,11 @@ struct CheckFinding {
 // Whether the store holds a non-empty entry under the store path, as the reader's extraction
 // finds it (letter case and "\" or "/" aside).
 using StoreQuery = std::function<bool(const std::string& storePath)>;
+
+// The query of a publication, and of the files that pack would store under basePath: both look
+// the path up in an index (the one pack would write) as the reader does (ParsedIndex::Lookup).
+StoreQuery StoreOfPublication(std::shared_ptr<const ContainerFile> container);
+StoreQuery StoreOfFiles(const std::string& basePath, const std::vector<WriterEntry>& files);
 
 // Every finding, errors and warnings, in document order of the keys and lines concerned.
 // The pack command calls this and refuses to write a publication when HasErrors() is true and

@@ -1,13 +1,13 @@
 #include "publication_id.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
 #include "error.h"
-#include "messages.h"
 #include "output_file.h"
+#include "pack_messages.h"
+#include "text_rules.h"
 
 namespace folivra::pack {
 
@@ -17,14 +17,12 @@ std::string NormalizedPublicationId(const std::string& text) {
     for (std::size_t i = 0; valid && i < text.size(); ++i) {
         const bool hyphen =
             std::find(std::begin(kHyphens), std::end(kHyphens), i) != std::end(kHyphens);
-        valid = hyphen ? text[i] == '-' : std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
+        valid = hyphen ? text[i] == '-' : IsAsciiHexDigit(text[i]);
     }
     if (!valid) {
         throw Error(messages::NotAPublicationId(text));
     }
-    std::string id = text;
-    for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return id;
+    return UpperAscii(text);
 }
 
 std::optional<std::string> ReadIdFile(const std::filesystem::path& idFile) {
@@ -32,8 +30,7 @@ std::optional<std::string> ReadIdFile(const std::filesystem::path& idFile) {
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
-    std::string id = text.str();
-    while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+    const std::string id(TrimEnd(text.str(), kWhiteSpace));
     try {
         return NormalizedPublicationId(id);
     } catch (const Error& error) {

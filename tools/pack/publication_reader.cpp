@@ -2,7 +2,7 @@
 
 #include "code_page.h"
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "scrambler.h"
 
 namespace folivra::pack {
@@ -51,11 +51,7 @@ Publication OpenPublication(const std::string& path) {
     p.trailer = container->Trailer();
     CheckTrailer(p);
     p.basePath = p.trailer.BasePathText();
-    const std::string signature = p.trailer.SignatureText();
-    const std::size_t bar = signature.find('|');
-    if (bar != std::string::npos) {
-        p.id = signature.substr(bar + 1, signature.find('|', bar + 1) - bar - 1);
-    }
+    p.id = PublicationIdOf(p.trailer.SignatureText());
     try {
         p.entries = container->Entries();
     } catch (const Error& error) {

@@ -2,7 +2,7 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "project_files.h"
 
 namespace folivra::pack {

@@ -5,7 +5,7 @@
 #include "check_report.h"
 #include "command_table.h"
 #include "commands.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "pack_source.h"
 #include "reader_process.h"
 

@@ -5,7 +5,7 @@
 
 #include "code_page.h"
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
 
 namespace folivra::pack {
 

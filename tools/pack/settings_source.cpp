@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 
 #include "error.h"
 #include "file_index.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "project_files.h"
 #include "publication_id.h"
 #include "publication_reader.h"
@@ -24,11 +23,11 @@ bool LooksLikePublication(const fs::path& file) {
     if (fs::file_size(file, error) < TContainerTrailer::kSize || error) return false;
     TContainerTrailer trailer;
     ReadContainerTrailer(file.string(), trailer);
-    return trailer.SignatureText().starts_with("Folivra ");
+    return IsProductSignature(trailer.SignatureText());
 }
 
 SettingsSource FromPublication(const std::string& path) {
-    auto publication = std::make_shared<const Publication>(OpenPublication(path));
+    const auto publication = std::make_shared<const Publication>(OpenPublication(path));
     SettingsSource source;
     source.id = publication->id;
     source.basePath = publication->basePath;
@@ -37,14 +36,7 @@ SettingsSource FromPublication(const std::string& path) {
         source.findings.push_back(
             {Severity::Error, "publication", messages::NoSettingsUnderId(publication->id)});
     }
-    // As the reader's extraction: the first line with the key decides, and size 0 is no entry.
-    source.inStore = [publication](const std::string& storePath) {
-        const std::string key = LookupKey(publication->basePath, storePath);
-        for (const IndexEntry& entry : publication->entries) {
-            if (entry.key == key) return entry.size > 0;
-        }
-        return false;
-    };
+    source.inStore = StoreOfPublication(publication->container);
     return source;
 }
 
@@ -63,15 +55,13 @@ SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settings
     } catch (const Error&) {
         source.basePath.clear();
     }
-    auto keys = std::make_shared<std::set<std::string>>();
     const SourceFiles collected = CollectSourceFiles(
         root, {root / kSettingsFileName, idFile, fs::canonical(settingsFile)}, OtherItems::Skip);
+    std::vector<WriterEntry> files;
     for (const SourceFile& file : collected.files) {
-        if (file.size > 0) keys->insert(LookupKey("", file.storePath));
+        files.push_back({file.storePath, file.file, file.size});
     }
-    source.inStore = [keys](const std::string& storePath) {
-        return keys->count(LookupKey("", storePath)) != 0;
-    };
+    source.inStore = StoreOfFiles("", files);
     return source;
 }
 

@@ -6,7 +6,8 @@
 #include "code_page.h"
 #include "error.h"
 #include "file_index.h"
-#include "messages.h"
+#include "pack_messages.h"
+#include "reserved_names.h"
 
 namespace folivra::pack {
 
@@ -41,11 +42,14 @@ SourceFile Entry(const fs::path& sourceDir, const fs::path& file, const fs::path
 }  // namespace
 
 // A page asks for a file by URL, where "?" starts a query and "#" a fragment: a file whose name
-// holds either could never be asked for.
+// holds either could never be asked for. The reserved folder is the reader's own.
 std::string StorePathOf(const std::string& relativeUtf8) {
     CheckWritable(relativeUtf8, "the file name");
     if (relativeUtf8.find_first_of("?#") != std::string::npos) {
         throw Error(messages::StorePathHasUrlMark(relativeUtf8));
+    }
+    if (IsReservedStoreName(relativeUtf8)) {
+        throw Error(messages::NameInReservedFolder(relativeUtf8, kReservedFolder));
     }
     return Utf8ToAnsi(relativeUtf8);
 }

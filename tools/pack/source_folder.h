@@ -34,7 +34,8 @@ SourceFiles CollectSourceFiles(const std::filesystem::path& sourceDir,
                                OtherItems others);
 
 // The store path of a relative UTF-8 path with "/" between folders, in the publication's code
-// page. Throws Error for "|", a control character, or a character the code page cannot hold.
+// page. Throws Error for "|", a control character, a character the code page cannot hold, "?"
+// or "#", and a name in the reserved folder (reserved_names.h).
 std::string StorePathOf(const std::string& relativeUtf8);
 
 // The base path written into the trailer: the text in the code page, ending in a separator unless

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -6,8 +5,9 @@
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "file_index.h"
 #include "json_output.h"
-#include "messages.h"
+#include "pack_messages.h"
 #include "publication_id.h"
 #include "publication_reader.h"
 
@@ -15,11 +15,10 @@ namespace folivra::pack {
 
 namespace {
 
-// The reader compares lookup keys byte for byte with keys it makes itself: lower case ASCII
-// letters and "/" between folders. A key of any other form is never found.
+// The reader compares lookup keys byte for byte with keys it makes itself (LookupKey): a key
+// that the rule would change is never found.
 bool IsLookupKeyForm(const std::string& key) {
-    return std::none_of(key.begin(), key.end(),
-                        [](char c) { return (c >= 'A' && c <= 'Z') || c == '\\'; });
+    return LookupKey("", key) == key;
 }
 
 // What a writer must produce beyond what the reader needs: a publication id, one line per key,

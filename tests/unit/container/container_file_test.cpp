@@ -34,15 +34,10 @@ std::string Outcome(const std::function<std::optional<IndexEntry>()>& find) {
     return error == "(no error)" ? text : "error: " + error;
 }
 
-// The re-read rule: read the trailer and the index afresh and walk the lines.
+// The re-read rule: read the trailer and the index afresh.
 std::string Reread(const std::string& path, const std::string& storePath) {
-    return Outcome([&] {
-        FileSource source(path);
-        const TContainerTrailer trailer = ReadContainerTrailer(source);
-        const std::string index = ReadIndexText(source, trailer);
-        return FindIndexEntry(index, std::int64_t{trailer.StoreOffset} + trailer.IndexSize,
-                              LookupKey(trailer.BasePathText(), storePath));
-    });
+    return Outcome(
+        [&] { return ContainerFile(std::make_shared<FileSource>(path), path).Find(storePath); });
 }
 
 std::string Cached(const std::string& path, const std::string& storePath) {

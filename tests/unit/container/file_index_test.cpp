@@ -95,12 +95,42 @@ TEST(FileIndex, ShortFileOrMissingFile) {
               missing + " could not be opened.");
 }
 
-TEST(FileIndex, FindIndexEntryChecksEverySizeItPasses) {
-    EXPECT_EQ(FindIndexEntry("a|1\r\nb|2\r\n", 100, "b")->position, 101);
-    EXPECT_FALSE(FindIndexEntry("a|1\r\nb|2\r\n", 100, "c").has_value());
-    // The line after the match is never read.
-    EXPECT_EQ(FindIndexEntry("a|1\r\nb|zz\r\n", 0, "a")->size, 1);
-    EXPECT_THROW(FindIndexEntry("a|-1\r\nb|2\r\n", 0, "b"), Error);
+// The lookup rule: the first line of a key wins, a line of 0 bytes reads as missing, and a bad
+// size is an error for every lookup that reaches its line, and only for those.
+TEST(FileIndex, LookupTakesTheFirstLineOfAKeyAndStopsThere) {
+    const struct {
+        const char* text;
+        const char* key;
+        const char* lookup;       // what Lookup gives: "<size> @<position>", "none" or the error
+        const char* firstLineOf;  // the same for FirstLineOf
+    } cases[] = {
+        {"a|1\r\nb|2\r\n", "b", "2 @101", "2 @101"},
+        {"a|1\r\nb|2\r\n", "c", "none", "none"},
+        {"a|10\r\nb|0\r\nc|5\r\n", "c", "5 @110", "5 @110"},
+        {"a|10\r\nb|0\r\nc|5\r\n", "b", "none", "0 @110"},
+        {"a|3\r\na|4\r\n", "a", "3 @100", "3 @100"},
+        {"a|0\r\na|4\r\n", "a", "none", "0 @100"},
+        {"a|1\r\nb|zz\r\n", "a", "1 @100", "1 @100"},
+        {"a|1\r\nb|zz\r\nc|1\r\n", "c", "'zz' is not a valid integer value",
+         "'zz' is not a valid integer value"},
+        {"a|-1\r\nb|2\r\n", "b", "Invalid entry size -1", "Invalid entry size -1"},
+        {"a|1|x|y\nb|0\rc|2", "c", "2 @101", "2 @101"},
+    };
+    for (const auto& c : cases) {
+        const ParsedIndex index(c.text, 100);
+        const auto outcome = [&](auto find) {
+            std::string text = "none";
+            const std::string error = ErrorMessage([&] {
+                if (const std::optional<IndexEntry> entry = find()) {
+                    text = std::to_string(entry->size) + " @" + std::to_string(entry->position);
+                }
+            });
+            return error == "(no error)" ? text : error;
+        };
+        EXPECT_EQ(outcome([&] { return index.Lookup(c.key); }), c.lookup) << c.text << c.key;
+        EXPECT_EQ(outcome([&] { return index.FirstLineOf(c.key); }), c.firstLineOf)
+            << c.text << c.key;
+    }
 }
 
 }  // namespace

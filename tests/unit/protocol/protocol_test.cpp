@@ -58,7 +58,8 @@ class ProtocolTest : public ::testing::Test {
                                                                 {"page.htm", "page from the store"},
                                                                 {"a%20b.htm", "escaped name"},
                                                                 {"caf\xE9.htm", "accented name"},
-                                                                {"big.bin", kBigEntry}},
+                                                                {"big.bin", kBigEntry},
+                                                                {".folivra/runtime", "own"}},
                                                                "/home/author/Book/")
                                               .Bytes());
         SetRunningExecutablePath(publication_.string());
@@ -110,6 +111,10 @@ TEST_F(ProtocolTest, AnswersTheStoreEntryOfTheUrl) {
         {u"Folivra:/run/user/1000/folivra/index.htm", "/run/user/1000/folivra/", "<p>home</p>"},
         {u"Folivra:C:\\TEMP\\page.htm", "c:\\temp\\", ""},  // the folder matches case-sensitively
         {u"Folivra:c:\\temp\\page.htm", "", ""},            // no folder yet: nothing removed
+        // The reader's own entries are never served, however a page writes their name.
+        {u"Folivra:.folivra/runtime", "", ""},
+        {u"Folivra:.FOLIVRA\\Runtime", "", ""},
+        {u"Folivra:c:\\temp\\.folivra/runtime", "c:\\temp\\", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));

@@ -13,6 +13,7 @@
 #include "page_list.h"
 #include "reader_fixture.h"
 #include "registry.h"
+#include "trailer.h"
 
 namespace folivra::testing {
 namespace {
@@ -148,8 +149,7 @@ class StartUpFailureTest : public ReaderTest, public ::testing::WithParamInterfa
 TEST_P(StartUpFailureTest, ShowsOneErrorAndStopsAtTheFailingStep) {
     const FailureCase& c = GetParam();
     if (c.container == FailureCase::NoIndex) {
-        PublishBytes(
-            ContainerOf({}, kTestBasePath, std::string("Folivra 3.0|") + kPublicationId).Bytes());
+        PublishBytes(ContainerOf({}, kTestBasePath, PublicationSignature(kPublicationId)).Bytes());
     } else if (c.container == FailureCase::Publication && c.settings == nullptr) {
         PublishWithoutSettings(c.files);
     } else if (c.container == FailureCase::Publication) {

@@ -7,6 +7,7 @@
 #include "content_scheme.h"
 #include "environment.h"
 #include "text_rules.h"
+#include "trailer.h"
 
 namespace folivra::testing {
 namespace fs = std::filesystem;
@@ -37,8 +38,7 @@ void ReaderTest::Publish(const std::string& settings, std::vector<StoreFile> fil
 }
 
 void ReaderTest::PublishWithoutSettings(const std::vector<StoreFile>& files) {
-    PublishBytes(
-        ContainerOf(files, kTestBasePath, std::string("Folivra 3.0|") + kPublicationId).Bytes());
+    PublishBytes(ContainerOf(files, kTestBasePath, PublicationSignature(kPublicationId)).Bytes());
 }
 
 void ReaderTest::PublishBytes(const std::string& bytes) {

@@ -9,6 +9,7 @@ namespace {
 
 TEST(SourceFolderTest, StorePathsAreWrittenInTheCodePage) {
     EXPECT_EQ(StorePathOf("Pages/Caf\xC3\xA9 Menu.htm"), "Pages/Caf\xE9 Menu.htm");
+    EXPECT_EQ(StorePathOf("pages/.folivra/x.htm"), "pages/.folivra/x.htm");
     struct Case {
         std::string name;
         std::string message;
@@ -16,13 +17,18 @@ TEST(SourceFolderTest, StorePathsAreWrittenInTheCodePage) {
     const Case refused[] = {
         {"a|b.htm", "the file name 'a|b.htm' contains '|', which a publication cannot store"},
         {"a\nb.htm", "the file name 'a\nb.htm' contains a control character"},
-        {"style.css?v=2", "the file name 'style.css?v=2' contains '?' or '#', which no page can "
-                          "ask for (they start a URL's query or fragment)"},
-        {"notes#1.htm", "the file name 'notes#1.htm' contains '?' or '#', which no page can ask "
-                        "for (they start a URL's query or fragment)"},
+        {"style.css?v=2",
+         "the file name 'style.css?v=2' contains '?' or '#', which no page can "
+         "ask for (they start a URL's query or fragment)"},
+        {"notes#1.htm",
+         "the file name 'notes#1.htm' contains '?' or '#', which no page can ask "
+         "for (they start a URL's query or fragment)"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.htm",
          "the file name '\xE6\x97\xA5\xE6\x9C\xAC.htm' cannot be written in the publication's "
          "code page (WINDOWS-1252)"},
+        {".Folivra/runtime",
+         "the file name '.Folivra/runtime' lies in the folder '.folivra/', "
+         "which holds the reader's own entries"},
     };
     for (const Case& c : refused) {
         try {

@@ -11,7 +11,7 @@
 
 #include "content_scheme.h"
 #include "error.h"
-#include "messages.h"
+#include "pack_messages.h"
 
 namespace folivra::pack {
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// The numbers of the toolbar format that a publication's BUTTON values refer to, for the reader
+// and for folivra-pack check alike.
+namespace folivra {
+
+// BUTTON1 to BUTTON12.
+inline constexpr int kButtonCount = 12;
+// The toolbar's icons, numbered from 0 in the format's order; -1 asks for none.
+inline constexpr int kIconCount = 89;
+
+// The command a button's field 3 selects; any other code does nothing.
+enum class CommandCode : std::int32_t {
+    PreviousPage = 0,
+    NextPage = 1,
+    StartPage = 2,
+    CurrentPage = 3,
+    Print = 4,
+    TextSize = 5,
+    Stop = 6,
+    Find = 7,
+    Information = 9,
+    Minimize = 10,
+    Close = 11,
+    PrintWithDialog = 12,
+    Back = 13,
+    Forward = 14,
+};
+
+// True for the codes of CommandCode (0 to 14 but 8).
+constexpr bool IsCommandCode(std::int32_t code) {
+    return code >= static_cast<std::int32_t>(CommandCode::PreviousPage) &&
+           code <= static_cast<std::int32_t>(CommandCode::Forward) && code != 8;
+}
+
+}  // namespace folivra
