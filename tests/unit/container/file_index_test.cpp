@@ -30,8 +30,8 @@ TEST(FileIndex, LookupKeyLowersAsciiOnlyAndUsesForwardSlashes) {
 
 // Index lines split and sizes read by the container's text rules (text_rules_test.cpp).
 TEST(FileIndex, SizesFollowTheIntegerRule) {
-    EXPECT_EQ(FindIndexEntry("a|$1F\rb| 0x10\nc|1", 100, "c")->position, 147);
-    EXPECT_EQ(ErrorMessage([] { FindIndexEntry("a|1_0\r\nb|2\r\n", 0, "b"); }),
+    EXPECT_EQ(ParsedIndex("a|$1F\rb| 0x10\nc|1", 100).Lookup("c")->position, 147);
+    EXPECT_EQ(ErrorMessage([] { ParsedIndex("a|1_0\r\nb|2\r\n", 0).Lookup("b"); }),
               "'1_0' is not a valid integer value");
 }
 
