@@ -70,7 +70,7 @@ void ReaderController::SetupToolbarAndBanners() {
     toolbar.SetToolbarColor(StartUpNumber(StartUp(StartUpValueKind::ToolbarColour)));
     const ToolbarDock dock = DockForPlacement(StartUpNumber(StartUp(StartUpValueKind::Placement)));
     toolbar.SetToolbarDock(dock);
-    const bool iconsShown = IsTrue(FieldAt(switches, '|', 2));
+    const bool iconsShown = ToolbarIconsShown(settings_);
     const bool captionsShown = IsTrue(FieldAt(switches, '|', 3));
     for (int n = 1; n <= kButtonCount; ++n) SetupButton(n, iconsShown, captionsShown, dock);
 

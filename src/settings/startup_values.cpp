@@ -44,6 +44,10 @@ bool IsColour(StartUpValueKind kind) {
 
 }  // namespace
 
+bool ToolbarIconsShown(const SettingsDocument& settings) {
+    return IsTrue(FieldAt(settings.Value("TOOLBARVISIBLE"), '|', 2));
+}
+
 std::string ButtonField(const SettingsDocument& settings, int button, int field) {
     return FieldAt(settings.Value(ButtonKey(button)), '|', field);
 }
@@ -68,7 +72,7 @@ std::vector<StartUpValue> StartUpValues(const SettingsDocument& settings) {
     };
     std::vector<StartUpValue> values = {read(K::WindowSize), read(K::Border),
                                         read(K::ToolbarColour), read(K::Placement)};
-    const bool icons = IsTrue(FieldAt(settings.Value("TOOLBARVISIBLE"), '|', 2));
+    const bool icons = ToolbarIconsShown(settings);
     for (int n = 1; n <= kButtonCount; ++n) {
         if (icons) values.push_back(read(K::ButtonIcon, n));
         values.push_back(read(K::ButtonCommand, n));

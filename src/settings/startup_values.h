@@ -41,6 +41,10 @@ StartUpValue ReadStartUpValue(const SettingsDocument& settings, StartUpValueKind
 // every button but listed once, after the first button's fields, where they can first fail.
 std::vector<StartUpValue> StartUpValues(const SettingsDocument& settings);
 
+// Whether the buttons show icons (TOOLBARVISIBLE field 2), which makes their icon fields
+// start-up values.
+bool ToolbarIconsShown(const SettingsDocument& settings);
+
 // The text of a BUTTON value's field: shown (1), icon (2), command (3), caption (4).
 std::string ButtonField(const SettingsDocument& settings, int button, int field);
 
