@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "content_scheme.h"
 #include "message_text.h"
 #include "page_list.h"
 #include "registry.h"
@@ -41,7 +40,8 @@ std::string DefaultApplicationTitle(const std::string& exePath) {
     return name.front() + LowerAscii(std::string_view(name).substr(1));
 }
 
-ReaderController::ReaderController(ReaderPlatform platform) : platform_(platform) {}
+ReaderController::ReaderController(ReaderPlatform platform, ContentSchemeState& content)
+    : platform_(platform), content_(content) {}
 
 void ReaderController::Create() {
     try {
@@ -66,8 +66,8 @@ void ReaderController::ShowError(const std::string& message) {
 }
 
 void ReaderController::BuildWindow() {
-    RegisterContentScheme();
-    const std::string exePath = ProtocolModule().ExePath;
+    RegisterContentScheme(content_);
+    const std::string& exePath = content_.ExePath;
 
     TContainerTrailer trailer;
     ReadContainerTrailer(exePath, trailer);
@@ -80,8 +80,8 @@ void ReaderController::BuildWindow() {
     settings_.Load(exePath, publicationId_);
     pageList_ = ExtractPageList(settings_.Lines());
 
-    RegWriteString(publicationKey_, "Title", Setting("TITLE"), HKEY_LOCAL_MACHINE);
-    currentPagePath_ = RegReadString(publicationKey_, "LastPage", HKEY_LOCAL_MACHINE);
+    RegWriteString(publicationKey_, "Title", Setting("TITLE"), RegistryHive::LocalMachine);
+    currentPagePath_ = RegReadString(publicationKey_, "LastPage", RegistryHive::LocalMachine);
     currentPageNumber_ = 0;
     // Before the first navigation the browser holds no document, and the level starts at 0.
     textSizeLevel_ = platform_.browser.HasDocument() ? platform_.browser.TextZoomLevel() : 0;
@@ -101,11 +101,6 @@ void ReaderController::BuildWindow() {
     currentPageNumber_ = start.pageNumber;
     platform_.browser.Navigate(std::string(kContentScheme) + ":" + currentPagePath_);
     flashHandled_ = false;
-}
-
-const std::string& ReaderController::TempFolder() {
-    if (tempFolder_.empty()) tempFolder_ = SpecialFolder("TEMP");
-    return tempFolder_;
 }
 
 void ReaderController::ShowFirstTime() {

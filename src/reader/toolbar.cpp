@@ -118,7 +118,7 @@ void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, T
 void ReaderController::SetupBanner() {
     const std::string selected = Setting("BANNERSSELECTED");
     MemoryStream picture;
-    ExtractEntry(ProtocolModule().ExePath, selected, picture);
+    ExtractEntry(content_.ExePath, selected, picture);
     const std::string name = FieldAt(selected, '/', FieldCount(selected, '/'));
     const std::string path = WriteFileInFolder(TempFolder(), name, picture.Bytes());
     platform_.toolbar.LoadBannerPicture(path);

@@ -83,7 +83,7 @@ void ReaderController::ApplySkin() {
     if (!IsTrue(Setting("INTERFACESKIN")) || theme.empty()) return;
     const std::string name = SkinFileName(theme);
     MemoryStream skin;
-    ExtractEntry(ProtocolModule().ExePath, name, skin);
+    ExtractEntry(content_.ExePath, name, skin);
     const std::string path = WriteFileInFolder(TempFolder(), name, skin.Bytes());
     const RemoveOnExit removal(path);
     platform_.frame.SetThemeIndex(-1);

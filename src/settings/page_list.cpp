@@ -38,7 +38,7 @@ ReadingPosition ChooseStartPage(const SettingsDocument& settings,
     ReadingPosition position{settings.Value("STARTPAGE"), 0};
     if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
     std::string lastPage =
-        PagePath(RegReadString(publicationKey, "LastPage", HKEY_LOCAL_MACHINE), settings);
+        PagePath(RegReadString(publicationKey, "LastPage", RegistryHive::LocalMachine), settings);
     if (lastPage.empty()) return position;
     position.pagePath = std::move(lastPage);
     for (const std::string& line : pageList) {
