@@ -65,26 +65,27 @@ const Stores& TheStores() {
 
 class NullSink : public folivra::IProtocolSink {
   public:
-    void ReportData(std::uint32_t, std::uint32_t, std::uint32_t) override {}
-    void ReportResult(folivra::HResult result, std::uint32_t, std::string_view) override {
-        failed = result != folivra::S_OK;
+    void ReportData(folivra::DataNotice, std::uint32_t, std::uint32_t) override {}
+    void ReportResult(folivra::ProtocolResult result, std::uint32_t, std::string_view) override {
+        failed = result != folivra::ProtocolResult::Ok;
     }
     bool failed = false;
 };
 
 void BM_ProtocolRequest(benchmark::State& state) {
     const Stores& stores = TheStores();
-    folivra::ProtocolModule().ExePath = stores.container;
+    folivra::ContentSchemeState content(stores.container);
     const std::string name = PageName(static_cast<int>(state.range(0)));
     const std::u16string url = u"Folivra:" + std::u16string(name.begin(), name.end());
     char buffer[64 * 1024];
     for (auto _ : state) {
-        folivra::TProtocol protocol;
+        folivra::TProtocol protocol(content);
         NullSink sink;
         protocol.Start(url, sink);
         std::uint32_t n = 0;
         std::size_t total = 0;
-        while (protocol.Read(buffer, sizeof buffer, n) == folivra::E_PENDING && n > 0) total += n;
+        while (protocol.Read(buffer, sizeof buffer, n) == folivra::ProtocolResult::Pending && n > 0)
+            total += n;
         total += n;
         if (sink.failed || total != kEntrySize) state.SkipWithError("wrong response");
         benchmark::DoNotOptimize(buffer);

@@ -167,15 +167,15 @@ int main(int argc, char** argv) {
     const bool store = std::string(argv[2]) == "store";
     const fs::path folder = argv[3];
 
-    ContentSchemeHandler handler;
+    ContentSchemeState content((folder / "publication").string());
+    ContentSchemeHandler handler(content);
     QWebEngineProfile profile;
     profile.setHttpCacheType(QWebEngineProfile::NoCache);
     ProfileSchemeHost host(profile, handler);
     if (store) {
         KeepPagesFromLocalFiles(profile);
-        ProtocolModule().SchemeHost = &host;
-        SetRunningExecutablePath((folder / "publication").string());
-        RegisterContentScheme();
+        content.SchemeHost = &host;
+        RegisterContentScheme(content);
     }
     QWebEnginePage page(&profile);
     const std::string name = what == "open" ? "open.htm" : "media.htm";

@@ -1,7 +1,7 @@
 // The least a Qt web engine program does to show one page from a plain file: the yardstick for the
 // reader's start-up in run.sh. Usage: minimal_view <page.htm> [WIDTHxHEIGHT]; when the page has
-// loaded, one line is appended to the file named by FOLIVRA_TEST_REPORT, as the reader does. The
-// window takes the size given, so both programs paint the same area.
+// loaded, one line is appended to the file named by FOLIVRA_TEST_REPORT, as the reader's test
+// build does. The window takes the size given, so both programs paint the same area.
 #include <QApplication>
 #include <QFile>
 #include <QStringList>

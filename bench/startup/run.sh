@@ -7,17 +7,19 @@
 # finished), and the memory of the program with its web engine helper processes once the page
 # is there (PSS and RSS summed over the process tree). The reader opens the packed sample guide;
 # the minimal program opens the same start page from the plain files. Medians over the runs.
-# Needs Xvfb when no DISPLAY is set. Prints one line per program and the ratio of the times.
+# The reader is its test build, the shipped program with the load report (tests/test_reader), so
+# the build needs its tests. Needs Xvfb when no DISPLAY is set. Prints one line per program and
+# the ratio of the times.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
-reader_program="$build/src/qt/folivra-reader"
+reader_program="$build/tests/test_reader/folivra-reader-test"
 minimal_program="$build/src/qt/minimal_view"
 pack="$build/tools/folivra-pack"
 for program in "$reader_program" "$minimal_program" "$pack"; do
-    [ -x "$program" ] || { echo "missing $program: build folivra-reader, minimal_view and folivra-pack" >&2; exit 1; }
+    [ -x "$program" ] || { echo "missing $program: build folivra-reader-test, minimal_view and folivra-pack" >&2; exit 1; }
 done
 if [ -z "${DISPLAY:-}" ]; then
     exec "$root/tests/gui/run_under_xvfb.sh" "$0" "$build" "$runs"

@@ -96,60 +96,39 @@ void ContainerFile::NoteKey(const IndexEntry& entry, std::uint64_t offset,
     if (offset / kCheckpointSpacing == keys.size()) keys.push_back(key);
 }
 
-namespace {
-
-struct OpenContainerCache {
-    std::mutex mutex;
-    std::string path;
-    FileIdentity identity;
-    std::shared_ptr<const ContainerFile> container;
-    std::chrono::steady_clock::time_point checkedAt;  // when the path last had that identity
-};
-
-OpenContainerCache& Cache() {
-    static OpenContainerCache cache;
-    return cache;
-}
-
-}  // namespace
-
 // The identity is taken from the open file, so that the kept index and the bytes read through
 // it always belong to one file, even when the path is replaced in between.
-std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path,
-                                                   std::chrono::steady_clock::duration maxAge) {
-    OpenContainerCache& cache = Cache();
+std::shared_ptr<const ContainerFile> ContainerCache::Open(
+    const std::string& path, std::chrono::steady_clock::duration maxAge) {
     const auto now = std::chrono::steady_clock::now();  // taken before the path is looked at
     {
-        const std::lock_guard lock(cache.mutex);
-        if (cache.container && cache.path == path && now - cache.checkedAt < maxAge) {
-            return cache.container;
-        }
+        const std::lock_guard lock(mutex_);
+        if (container_ && path_ == path && now - checkedAt_ < maxAge) return container_;
     }
     FileIdentity identity;
     const bool known = IdentityOfPath(path, identity);
     {
-        const std::lock_guard lock(cache.mutex);
-        if (known && cache.container && cache.path == path && cache.identity == identity) {
-            cache.checkedAt = now;
-            return cache.container;
+        const std::lock_guard lock(mutex_);
+        if (known && container_ && path_ == path && identity_ == identity) {
+            checkedAt_ = now;
+            return container_;
         }
     }
     auto source = std::make_shared<FileSource>(path);
     const FileIdentity opened = source->Identity();
     auto container = std::make_shared<const ContainerFile>(std::move(source), path);
-    const std::lock_guard lock(cache.mutex);
-    cache.path = path;
-    cache.identity = opened;
-    cache.container = container;
-    cache.checkedAt = now;
+    const std::lock_guard lock(mutex_);
+    path_ = path;
+    identity_ = opened;
+    container_ = container;
+    checkedAt_ = now;
     return container;
 }
 
-void ForgetOpenContainers() {
-    OpenContainerCache& cache = Cache();
-    const std::lock_guard lock(cache.mutex);
-    cache.container.reset();
-    cache.path.clear();
+std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path,
+                                                   std::chrono::steady_clock::duration maxAge) {
+    static ContainerCache cache;
+    return cache.Open(path, maxAge);
 }
 
 EntryStream::EntryStream(std::shared_ptr<const ContainerFile> container, IndexEntry entry)

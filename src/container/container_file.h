@@ -75,12 +75,24 @@ class ContainerFile {
 // identity is looked at on every call, unless it was found the same less than maxAge ago (the
 // content scheme, whose requests come in bursts: see docs/platform.md); a file replaced within
 // that time is seen once it has passed, and until then the file found before is read, whole.
-// The most recent file is kept (a process reads one publication). Safe to call from several
+// The most recent file is kept (a reader reads one publication). Safe to call from several
 // threads. Throws the errors of ReadFileIndex; a failed read is not kept.
+class ContainerCache {
+  public:
+    std::shared_ptr<const ContainerFile> Open(const std::string& path,
+                                              std::chrono::steady_clock::duration maxAge = {});
+
+  private:
+    std::mutex mutex_;
+    std::string path_;
+    FileIdentity identity_;
+    std::shared_ptr<const ContainerFile> container_;
+    std::chrono::steady_clock::time_point checkedAt_;  // when the path last had that identity
+};
+
+// The same through one cache for the whole process, for the tools.
 std::shared_ptr<const ContainerFile> OpenContainer(const std::string& path,
                                                    std::chrono::steady_clock::duration maxAge = {});
-// Forgets the kept container (tests).
-void ForgetOpenContainers();
 
 // Reads an entry from its start or from any offset, unscrambling as it goes; holds only the
 // running key and position, never the entry's bytes. One stream is used by one thread at a time.

@@ -48,16 +48,4 @@ std::uint16_t Unscramble(const std::uint8_t* in, std::uint8_t* out, std::size_t 
     return UnscrambleWith(best, in, out, n, key);
 }
 
-void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key) {
-    in.Seek(0);
-    // A copy only when both are one stream, whose buffer the write may move.
-    const std::string copy = &in == &out ? in.Bytes() : std::string();
-    const std::string& source = &in == &out ? copy : in.Bytes();
-    out.WriteInPlace(source.size(), [&](char* target) {
-        Unscramble(reinterpret_cast<const std::uint8_t*>(source.data()),
-                   reinterpret_cast<std::uint8_t*>(target), source.size(), key);
-    });
-    in.Seek(in.Size());
-}
-
 }  // namespace folivra

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_stream.h"
-
 namespace folivra {
 
 // The entry scrambler: a 16-bit running key that advances with the stored byte in both
@@ -22,9 +20,6 @@ std::uint16_t Unscramble(const std::uint8_t* in, std::uint8_t* out, std::size_t 
                          std::uint16_t key);
 // Scrambles n plain bytes from in to out (they may be the same buffer); returns the next key.
 std::uint16_t Scramble(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint16_t key);
-
-// Rewinds in, unscrambles all of its bytes and writes them to out at out's position.
-void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key);
 
 // The unscrambling variants, chosen once at run time by what the processor has; each gives the
 // same bytes as the plain loop.

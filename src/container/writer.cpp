@@ -51,7 +51,7 @@ class Output {
     }
 
     // Copies exactly size bytes of the file, scrambled from the initial key when asked to.
-    void CopyFile(const std::filesystem::path& path, std::uint64_t size, bool scramble) {
+    void AppendFileBytes(const std::filesystem::path& path, std::uint64_t size, bool scramble) {
         std::ifstream file(path, std::ios::binary);
         if (!file) throw Error(messages::CouldNotBeOpened(path.string()));
         std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk)), '\0');
@@ -124,11 +124,11 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     trailer.Signature = TContainerTrailer::TextField(signature);
 
     Output output(out, total, progress);
-    output.CopyFile(readerProgram, programSize, false);
+    output.AppendFileBytes(readerProgram, programSize, false);
     auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
     Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
     output.Write(index.data(), index.size());
-    for (const WriterEntry& entry : entries) output.CopyFile(entry.source, entry.size, true);
+    for (const WriterEntry& entry : entries) output.AppendFileBytes(entry.source, entry.size, true);
     const auto bytes = trailer.Serialize();
     output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     out.flush();

@@ -4,42 +4,21 @@
 
 namespace folivra {
 
-namespace {
-
-std::string& ExecutablePathOverride() {
-    static std::string path;
-    return path;
+const std::string& ContentSchemeState::MakeTempFolder() {
+    TempFolder = SpecialFolder("TEMP");
+    return TempFolder;
 }
 
-}  // namespace
-
-ProtocolModuleState& ProtocolModule() {
-    static ProtocolModuleState state;
-    return state;
+void RegisterContentScheme(ContentSchemeState& state) {
+    if (state.SchemeHost) state.SchemeHost->InstallContentScheme(kContentScheme);
 }
 
-void ResetProtocolModule() {
-    ProtocolModule() = ProtocolModuleState();
-}
-
-void RegisterContentScheme() {
-    ProtocolModuleState& module = ProtocolModule();
-    if (module.SchemeHost) module.SchemeHost->InstallContentScheme(std::string(kContentScheme));
-    module.ExePath = RunningExecutablePath();
-}
-
-void UnregisterContentScheme() {
-    ProtocolModuleState& module = ProtocolModule();
-    if (module.SchemeHost) module.SchemeHost->RemoveContentScheme(std::string(kContentScheme));
+void UnregisterContentScheme(ContentSchemeState& state) {
+    if (state.SchemeHost) state.SchemeHost->RemoveContentScheme(kContentScheme);
 }
 
 std::string RunningExecutablePath() {
-    const std::string& path = ExecutablePathOverride();
-    return path.empty() ? platform::ExecutablePath() : path;
-}
-
-void SetRunningExecutablePath(std::string path) {
-    ExecutablePathOverride() = std::move(path);
+    return platform::ExecutablePath();
 }
 
 }  // namespace folivra

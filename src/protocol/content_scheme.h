@@ -18,10 +18,27 @@ class ISchemeHost {
     virtual void RemoveContentScheme(const std::string& scheme) = 0;
 };
 
-// The content delivery module's state, one per process.
-struct ProtocolModuleState {
+// What the content scheme knows while a publication is open: the file it serves, the temporary
+// folder and what the Flash page preparation left there. The reader's program entry makes one and
+// hands it to the window's controller, the request handlers, the Flash page preparation and the
+// platform's scheme handler; tests make a fresh one each. It is used on the user-interface thread
+// only.
+struct ContentSchemeState {
+    // exePath: the program whose store the scheme serves, RunningExecutablePath() for the reader.
+    explicit ContentSchemeState(std::string exePath) : ExePath(std::move(exePath)) {}
+    ContentSchemeState(const ContentSchemeState&) = delete;
+    ContentSchemeState& operator=(const ContentSchemeState&) = delete;
+
+    // The process's temporary folder, ending with the separator: SpecialFolder("TEMP"), asked for
+    // each time, so that a folder removed meanwhile is made again. The folder is made at the first
+    // call only: a publication that writes nothing never needs it. Throws Error when no private
+    // folder can be made. Sets TempFolder.
+    const std::string& MakeTempFolder();
+
     ISchemeHost* SchemeHost = nullptr;  // set by the platform before RegisterContentScheme
     std::string ExePath;
+    // The temporary folder once something has been written there (MakeTempFolder); until then "",
+    // and request paths are taken as they are.
     std::string TempFolder;
     std::string PreparedPageName;
     std::optional<MemoryStream> PreparedPage;
@@ -29,18 +46,14 @@ struct ProtocolModuleState {
     // disk that the content scheme serves.
     std::set<std::string, std::less<>> PreparedMovies;
 };
-ProtocolModuleState& ProtocolModule();
-void ResetProtocolModule();  // back to the state at program start (tests, program exit)
 
-// Installs the handler through the scheme host and sets ExePath to the running executable.
-// Nothing is reported and nothing is shown; without a scheme host only ExePath is set.
-void RegisterContentScheme();
-void UnregisterContentScheme();
+// Installs the handler through the state's scheme host; without one nothing happens. Nothing is
+// reported and nothing is shown.
+void RegisterContentScheme(ContentSchemeState& state);
+void UnregisterContentScheme(ContentSchemeState& state);
 
-// The full path of the running program, unless SetRunningExecutablePath replaced it (tests
-// drive a container that is not the test program itself).
+// The full path of the running program.
 std::string RunningExecutablePath();
-void SetRunningExecutablePath(std::string path);  // "" restores the real path
 
 // "TEMP", "CURRENT", "WINDOWS", "SYSTEM" (case-sensitive): a folder path ending in the platform's
 // separator; any other name gives "". Defined by the platform's file (docs/platform.md):

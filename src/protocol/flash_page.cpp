@@ -58,14 +58,14 @@ MemoryStream HoldPreparedPage(const std::string& folder, const std::string& name
 
 }  // namespace
 
-int GetDocumentSource(const std::optional<std::string>& documentUrl,
+int GetDocumentSource(ContentSchemeState& state, const std::optional<std::string>& documentUrl,
                       std::vector<std::string>& lines) {
     if (!documentUrl) return 1;
     const std::optional<std::string_view> path = ContentUrlPath(*documentUrl);
     if (!path) return 1;
     try {
         const std::string source =
-            ContentResponse(ContentRequestFromPath(std::string(*path)), PreparedPageUse::Ignore);
+            ContentResponse(state, ContentRequestFromPath(state, std::string(*path)), PreparedPageUse::Ignore);
         lines = SplitLines(source);
         return 0;
     } catch (const std::exception&) {
@@ -105,17 +105,16 @@ void RewriteMovieLines(std::vector<std::string>& lines, const std::string& refer
     }
 }
 
-bool PrepareFlashPage(IPageBrowser& browser) {
-    ProtocolModuleState& module = ProtocolModule();
-    module.TempFolder = SpecialFolder("TEMP");
+bool PrepareFlashPage(ContentSchemeState& state, IPageBrowser& browser) {
+    state.MakeTempFolder();
     const std::string location = browser.LocationURL();
     // Requests are compared without their query, so the name is taken without it too.
-    module.PreparedPageName = LowerAscii(FileNamePart(WithoutQuery(location)));
+    state.PreparedPageName = LowerAscii(FileNamePart(WithoutQuery(location)));
 
     std::vector<std::string> lines;
     std::optional<std::string> document;
     if (browser.HasDocument()) document = location;
-    GetDocumentSource(document, lines);  // no source leaves the list empty
+    GetDocumentSource(state, document, lines);  // no source leaves the list empty
     if (std::none_of(lines.begin(), lines.end(), MentionsMovie)) return false;
 
     const std::string reference = MovieReference(lines);
@@ -123,21 +122,21 @@ bool PrepareFlashPage(IPageBrowser& browser) {
     // Without a reference there is no movie file to name: the page is left as it is.
     if (movieName.empty()) return true;
 
-    RewriteMovieLines(lines, reference, module.TempFolder + movieName);
-    module.PreparedPage = HoldPreparedPage(module.TempFolder, module.PreparedPageName, lines);
+    RewriteMovieLines(lines, reference, state.TempFolder + movieName);
+    state.PreparedPage = HoldPreparedPage(state.TempFolder, state.PreparedPageName, lines);
 
     MemoryStream movie;
-    ExtractEntry(module.ExePath, reference, movie);  // a movie missing from the store: empty file
-    WriteFileInFolder(module.TempFolder, movieName, movie.Bytes());
-    module.PreparedMovies.insert(movieName);
+    ExtractEntry(state.ExePath, reference, movie);  // a movie missing from the store: empty file
+    WriteFileInFolder(state.TempFolder, movieName, movie.Bytes());
+    state.PreparedMovies.insert(movieName);
 
-    browser.Navigate(ContentUrl(module.TempFolder) + module.PreparedPageName);
+    browser.Navigate(ContentUrl(state.TempFolder) + state.PreparedPageName);
     return true;
 }
 
-bool IsUnderTempFolder(std::string_view url) {
+bool IsUnderTempFolder(const ContentSchemeState& state, std::string_view url) {
     const std::optional<std::string_view> path = ContentUrlPath(url);
-    return path && ContentRequestFromPath(std::string(*path)).underTempFolder;
+    return path && ContentRequestFromPath(state, std::string(*path)).underTempFolder;
 }
 
 }  // namespace folivra

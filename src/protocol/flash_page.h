@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content_scheme.h"
+
 // Pages that embed a Flash movie are shown from a rewritten copy: the movie is written to the
 // temporary folder, the page's reference to it is made to point there, and the copy is held in
 // memory until the content scheme serves it once.
@@ -28,7 +30,7 @@ class IPageBrowser {
 // store; nothing is asked of the engine. 0 when the source was obtained and lines replaced by
 // it; 1 when there is no document or it is not a page of the publication (lines untouched).
 // Errors of the container reader are swallowed and give 1.
-int GetDocumentSource(const std::optional<std::string>& documentUrl,
+int GetDocumentSource(ContentSchemeState& state, const std::optional<std::string>& documentUrl,
                       std::vector<std::string>& lines);
 
 // The movie reference of a page: from the first line that holds both "src=" and ".swf" (found in
@@ -45,15 +47,16 @@ std::string FileNamePart(std::string_view text);
 void RewriteMovieLines(std::vector<std::string>& lines, const std::string& reference,
                        const std::string& replacement);
 
-// True when the current document mentions ".swf" (any letter case). Sets TempFolder and
-// PreparedPageName of the protocol module whatever the outcome. For a Flash page with a movie
+// True when the current document mentions ".swf" (any letter case). Makes the temporary folder
+// (ContentSchemeState::MakeTempFolder) and sets PreparedPageName whatever the outcome. For a
+// Flash page with a movie
 // reference it writes the movie to the temporary folder, holds the rewritten page as
 // PreparedPage and navigates the browser to "Folivra:" + TempFolder + PreparedPageName. When the
 // reference comes out empty, no movie file can be named: nothing is written, the page is not
 // replaced and it stays as it is. File and container errors propagate as Error.
-bool PrepareFlashPage(IPageBrowser& browser);
+bool PrepareFlashPage(ContentSchemeState& state, IPageBrowser& browser);
 
 // True when the URL names a page under the temporary folder, such as a prepared copy on screen.
-bool IsUnderTempFolder(std::string_view url);
+bool IsUnderTempFolder(const ContentSchemeState& state, std::string_view url);
 
 }  // namespace folivra

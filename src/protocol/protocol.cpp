@@ -19,8 +19,7 @@
 namespace folivra {
 namespace {
 
-inline constexpr std::uint32_t kFullyAvailable =
-    BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE;
+inline constexpr DataNotice kWholeResponse{.first = true, .last = true, .fullyAvailable = true};
 
 // Bytes already in memory: the prepared page, a movie file, or an empty response.
 class MemoryResponse final : public ResponseStream {
@@ -73,9 +72,9 @@ std::string_view WithoutQuery(std::string_view path) {
 
 // The query goes first: "style.css?v=2" asks for "style.css". No stored name can hold "?"
 // (folivra-pack refuses one), so no entry is lost by it. A fragment never reaches here.
-ContentRequest ContentRequestFromPath(std::string path) {
+ContentRequest ContentRequestFromPath(const ContentSchemeState& state, std::string path) {
     path.resize(WithoutQuery(path).size());
-    const std::string& tempFolder = ProtocolModule().TempFolder;
+    const std::string& tempFolder = state.TempFolder;
     ContentRequest request;
     const std::size_t at = tempFolder.empty() ? std::string::npos : path.find(tempFolder);
     if (at != std::string::npos) {
@@ -91,28 +90,29 @@ ContentRequest ContentRequestFromPath(std::string path) {
 // under the temporary folder; nothing else on disk is ever served. Everything else is the store's
 // entry, read as it is asked for (a missing entry, or one listed with 0 bytes, is an empty
 // response).
-std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+std::unique_ptr<ResponseStream> ContentResponseStream(ContentSchemeState& state,
+                                                      const ContentRequest& request,
                                                       PreparedPageUse use) {
-    ProtocolModuleState& module = ProtocolModule();
-    if (use == PreparedPageUse::Take && module.PreparedPage &&
-        request.path == module.PreparedPageName) {
-        std::string page = module.PreparedPage->TakeBytes();
-        module.PreparedPage.reset();
+    if (use == PreparedPageUse::Take && state.PreparedPage &&
+        request.path == state.PreparedPageName) {
+        std::string page = state.PreparedPage->TakeBytes();
+        state.PreparedPage.reset();
         return std::make_unique<MemoryResponse>(std::move(page));
     }
-    if (request.underTempFolder && module.PreparedMovies.contains(request.path)) {
-        return std::make_unique<MemoryResponse>(ReadWholeFile(module.TempFolder + request.path));
+    if (request.underTempFolder && state.PreparedMovies.contains(request.path)) {
+        return std::make_unique<MemoryResponse>(ReadWholeFile(state.TempFolder + request.path));
     }
     std::shared_ptr<const ContainerFile> container =
-        OpenContainer(module.ExePath, kPublicationRecheckInterval);
+        OpenContainer(state.ExePath, kPublicationRecheckInterval);
     std::optional<IndexEntry> entry = container->Find(request.path);
     if (!entry) return std::make_unique<MemoryResponse>();
     container->CheckInStore(*entry);  // a damaged index fails the request at its start
     return std::make_unique<EntryResponse>(std::move(container), std::move(*entry));
 }
 
-std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) {
-    const std::unique_ptr<ResponseStream> stream = ContentResponseStream(request, use);
+std::string ContentResponse(ContentSchemeState& state, const ContentRequest& request,
+                            PreparedPageUse use) {
+    const std::unique_ptr<ResponseStream> stream = ContentResponseStream(state, request, use);
     std::string bytes(static_cast<std::size_t>(stream->Size()), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -125,44 +125,44 @@ std::string ContentResponse(const ContentRequest& request, PreparedPageUse use) 
 
 // When the container reader fails while a request starts (the publication cannot be opened, a
 // broken index), nothing escapes into the engine: the request gets an empty response,
-// ReportData(13, 0, 0) and ReportResult(INET_E_DATA_NOT_AVAILABLE, 0, <the error's message>), and
-// Start returns S_OK because the failure has been reported through the sink. A missing entry is
-// no failure: it stays an empty response with S_OK.
-HResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
+// a report of the whole (empty) response and DataNotAvailable with the error's message, and Start
+// returns Ok because the failure has been reported through the sink. A missing entry is no
+// failure: it stays an empty response with Ok.
+ProtocolResult TProtocol::Start(std::u16string_view url, IProtocolSink& sink) {
     DataSize_ = 0;
     BytesRead_ = 0;
-    HResult result = S_OK;
+    ProtocolResult result = ProtocolResult::Ok;
     std::string failure;
     try {
-        DataStream_ =
-            ContentResponseStream(ContentRequestFromPath(RequestPath(url)), PreparedPageUse::Take);
+        DataStream_ = ContentResponseStream(
+            state_, ContentRequestFromPath(state_, RequestPath(url)), PreparedPageUse::Take);
         if (DataStream_->Size() >
             static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             throw std::length_error("response larger than 2 GiB");
         }
     } catch (const std::exception& error) {
-        result = INET_E_DATA_NOT_AVAILABLE;
+        result = ProtocolResult::DataNotAvailable;
         failure = error.what();
         DataStream_ = std::make_unique<MemoryResponse>();
     }
     DataSize_ = static_cast<std::int32_t>(DataStream_->Size());
     const auto size = static_cast<std::uint32_t>(DataSize_);
-    sink.ReportData(kFullyAvailable, size, size);
+    sink.ReportData(kWholeResponse, size, size);
     sink.ReportResult(result, 0, failure);
-    return S_OK;
+    return ProtocolResult::Ok;
 }
 
-HResult TProtocol::Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead) {
+ProtocolResult TProtocol::Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead) {
     bytesRead = 0;
     if (buffer && DataStream_) {
         try {
             bytesRead = static_cast<std::uint32_t>(DataStream_->Read(buffer, count));
         } catch (const std::exception&) {
-            return INET_E_DOWNLOAD_FAILURE;
+            return ProtocolResult::DownloadFailed;
         }
     }
     BytesRead_ += static_cast<std::int32_t>(bytesRead);
-    return BytesRead_ == DataSize_ ? S_FALSE : E_PENDING;
+    return BytesRead_ == DataSize_ ? ProtocolResult::Finished : ProtocolResult::Pending;
 }
 
 void TProtocol::SetPosition(std::uint64_t position) {

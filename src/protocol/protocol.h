@@ -7,17 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "content_scheme.h"
+
 namespace folivra {
 
-// Result codes of the content protocol's operations.
-enum HResult : std::uint32_t {
-    S_OK = 0,
-    S_FALSE = 1,
-    E_PENDING = 0x8000000A,
+// What the content protocol's operations report.
+enum class ProtocolResult {
+    Ok,
+    // Read: every byte up to the end has been handed out.
+    Finished,
+    // Read: bytes remain to be read.
+    Pending,
     // Reported when the publication cannot be read while a request is started.
-    INET_E_DATA_NOT_AVAILABLE = 0x800C0007,
-    // Returned by Read when the publication cannot be read while its bytes are handed out.
-    INET_E_DOWNLOAD_FAILURE = 0x800C0008,
+    DataNotAvailable,
+    // Read: the publication cannot be read while its bytes are handed out.
+    DownloadFailed,
 };
 
 // The bytes of one response, handed out from a position that may be moved.
@@ -31,10 +35,14 @@ class ResponseStream {
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
-// ReportData flags: first and last notification, data fully available (13 together).
-inline constexpr std::uint32_t BSCF_FIRSTDATANOTIFICATION = 0x01;
-inline constexpr std::uint32_t BSCF_LASTDATANOTIFICATION = 0x04;
-inline constexpr std::uint32_t BSCF_DATAFULLYAVAILABLE = 0x08;
+// What a data report says of the response: whether it is the first and the last report, and
+// whether every byte is available. A request here reports once, with the whole response.
+struct DataNotice {
+    bool first = false;
+    bool last = false;
+    bool fullyAvailable = false;
+    bool operator==(const DataNotice&) const = default;
+};
 
 // How long the content scheme takes the publication file for unchanged before it looks at its
 // path again: a page's requests come in a burst, and looking costs more than reading a small
@@ -55,7 +63,7 @@ struct ContentRequest {
     std::string path;
     bool underTempFolder = false;
 };
-ContentRequest ContentRequestFromPath(std::string path);
+ContentRequest ContentRequestFromPath(const ContentSchemeState& state, std::string path);
 
 // Whether a request may be answered with the prepared page, which it then takes. A page read
 // again for its source never is: the page on screen has been served already, so a prepared page
@@ -63,17 +71,20 @@ ContentRequest ContentRequestFromPath(std::string path);
 enum class PreparedPageUse { Take, Ignore };
 // What the content scheme answers a request with, read as it is asked for; and the same bytes
 // whole. Container errors propagate.
-std::unique_ptr<ResponseStream> ContentResponseStream(const ContentRequest& request,
+std::unique_ptr<ResponseStream> ContentResponseStream(ContentSchemeState& state,
+                                                      const ContentRequest& request,
                                                       PreparedPageUse use);
-std::string ContentResponse(const ContentRequest& request, PreparedPageUse use);
+std::string ContentResponse(ContentSchemeState& state, const ContentRequest& request,
+                            PreparedPageUse use);
 
 // Receives what one request reports, in order: ReportData, then ReportResult.
 class IProtocolSink {
   public:
     virtual ~IProtocolSink() = default;
-    virtual void ReportData(std::uint32_t flags, std::uint32_t progress,
+    virtual void ReportData(DataNotice notice, std::uint32_t progress,
                             std::uint32_t progressMax) = 0;
-    virtual void ReportResult(HResult result, std::uint32_t error, std::string_view text) = 0;
+    virtual void ReportResult(ProtocolResult result, std::uint32_t error,
+                              std::string_view text) = 0;
 };
 
 // The content protocol handler: one object serves one request for "Folivra:<store path>".
@@ -85,32 +96,26 @@ class IProtocolSink {
 // another thread, which alone calls Read and SetPosition (see docs/platform.md).
 class TProtocol {
   public:
+    explicit TProtocol(ContentSchemeState& state) : state_(state) {}
+
     // url is wide text as the engine gives it, e.g. u"Folivra:images/logo.gif". Reports the
-    // response's size to the sink before it returns, and always returns S_OK; when the
-    // publication cannot be read, the sink gets an empty response and INET_E_DATA_NOT_AVAILABLE
-    // with the error's message. Nothing is thrown.
-    HResult Start(std::u16string_view url, IProtocolSink& sink);
-    // S_FALSE once every byte up to the end has been handed out, E_PENDING before that;
-    // INET_E_DOWNLOAD_FAILURE with no bytes when the container cannot be read any more (a
-    // damaged or rewritten file). Nothing is thrown.
-    HResult Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead);
+    // response's size to the sink before it returns, and always returns Ok; when the publication
+    // cannot be read, the sink gets an empty response and DataNotAvailable with the error's
+    // message. Nothing is thrown.
+    ProtocolResult Start(std::u16string_view url, IProtocolSink& sink);
+    // Finished once every byte up to the end has been handed out, Pending before that;
+    // DownloadFailed with no bytes when the container cannot be read any more (a damaged or
+    // rewritten file). Nothing is thrown.
+    ProtocolResult Read(void* buffer, std::uint32_t count, std::uint32_t& bytesRead);
     // Moves the next Read to position (at most DataSize).
     void SetPosition(std::uint64_t position);
-
-    HResult Continue() { return S_OK; }
-    HResult Abort() { return S_OK; }
-    HResult Terminate() { return S_OK; }
-    HResult Suspend() { return S_OK; }
-    HResult Resume() { return S_OK; }
-    HResult Seek() { return S_OK; }
-    HResult LockRequest() { return S_OK; }
-    HResult UnlockRequest() { return S_OK; }
 
     std::int32_t DataSize() const { return DataSize_; }
     // The position of the next Read: the bytes handed out, plus any move by SetPosition.
     std::int32_t BytesRead() const { return BytesRead_; }
 
   private:
+    ContentSchemeState& state_;
     std::unique_ptr<ResponseStream> DataStream_;
     std::int32_t DataSize_ = 0;
     std::int32_t BytesRead_ = 0;

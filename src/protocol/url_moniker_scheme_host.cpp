@@ -2,18 +2,13 @@
 // IInternetProtocol object around TProtocol.
 //
 // Start reports the whole response as fully available (ReportData with 13, then ReportResult),
-// and Read hands it out in the caller's pieces with TProtocol's codes: E_PENDING while bytes
-// remain, S_FALSE with the last of them. An asynchronous client (the browser) reads in each
-// OnDataAvailable until E_PENDING and then waits for the next notification; Wine's URL monikers
-// send none after the first, so every Read that leaves bytes behind reports data again, and a
-// page of any size arrives whole.
-
-// protocol.h comes before the system headers, which make S_OK, S_FALSE and E_PENDING macros of
-// their own. TProtocol's codes have the system's values.
+// and Read hands it out in the caller's pieces with TProtocol's results as the system's codes:
+// E_PENDING while bytes remain, S_FALSE with the last of them. An asynchronous client (the browser)
+// reads in each OnDataAvailable until E_PENDING and then waits for the next notification; Wine's
+// URL monikers send none after the first, so every Read that leaves bytes behind reports data
+// again, and a page of any size arrives whole.
 #include "url_moniker_scheme_host.h"
 
-#include "protocol.h"
-// The system's headers.
 #include <objbase.h>
 #include <urlmon.h>
 
@@ -21,6 +16,7 @@
 #include <new>
 
 #include "code_page.h"
+#include "protocol.h"
 
 namespace folivra {
 namespace {
@@ -42,18 +38,42 @@ HRESULT Guarded(F&& f) noexcept {
     }
 }
 
+// TProtocol's results as the URL moniker library's codes.
+HRESULT ResultCode(ProtocolResult result) {
+    switch (result) {
+        case ProtocolResult::Ok:
+            return S_OK;
+        case ProtocolResult::Finished:
+            return S_FALSE;
+        case ProtocolResult::Pending:
+            return E_PENDING;
+        case ProtocolResult::DataNotAvailable:
+            return INET_E_DATA_NOT_AVAILABLE;
+        case ProtocolResult::DownloadFailed:
+            return INET_E_DOWNLOAD_FAILURE;
+    }
+    return E_FAIL;
+}
+
+DWORD NoticeFlags(DataNotice notice) {
+    DWORD flags = 0;
+    if (notice.first) flags |= BSCF_FIRSTDATANOTIFICATION;
+    if (notice.last) flags |= BSCF_LASTDATANOTIFICATION;
+    if (notice.fullyAvailable) flags |= BSCF_DATAFULLYAVAILABLE;
+    return flags;
+}
+
 // Hands what TProtocol reports on to the URL moniker library's sink.
 class SinkAdapter final : public IProtocolSink {
   public:
     explicit SinkAdapter(IInternetProtocolSink* sink) : sink_(sink) {}
-    void ReportData(std::uint32_t flags, std::uint32_t progress,
-                    std::uint32_t progressMax) override {
-        if (sink_) sink_->ReportData(flags, progress, progressMax);
+    void ReportData(DataNotice notice, std::uint32_t progress, std::uint32_t progressMax) override {
+        if (sink_) sink_->ReportData(NoticeFlags(notice), progress, progressMax);
     }
-    void ReportResult(HResult result, std::uint32_t error, std::string_view text) override {
+    void ReportResult(ProtocolResult result, std::uint32_t error, std::string_view text) override {
         if (!sink_) return;
         const std::u16string wide = AnsiToUtf16(text);
-        sink_->ReportResult(static_cast<HRESULT>(result), error,
+        sink_->ReportResult(ResultCode(result), error,
                             wide.empty() ? nullptr : reinterpret_cast<LPCWSTR>(wide.c_str()));
     }
 
@@ -94,6 +114,8 @@ class ComObject : public Interface {
 // One object serves one request.
 class ContentProtocol final : public ComObject<IInternetProtocol> {
   public:
+    explicit ContentProtocol(ContentSchemeState& state) : protocol_(state) {}
+
     HRESULT STDMETHODCALLTYPE Start(LPCWSTR url, IInternetProtocolSink* sink, IInternetBindInfo*,
                                     DWORD, HANDLE_PTR) override {
         if (url == nullptr) return E_POINTER;
@@ -102,22 +124,21 @@ class ContentProtocol final : public ComObject<IInternetProtocol> {
         sink_ = sink;
         return Guarded([&] {
             SinkAdapter adapter(sink);
-            return static_cast<HRESULT>(
-                protocol_.Start(reinterpret_cast<const char16_t*>(url), adapter));
+            return ResultCode(protocol_.Start(reinterpret_cast<const char16_t*>(url), adapter));
         });
     }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* bytesRead) override {
         std::uint32_t read = 0;
-        const HResult result = protocol_.Read(buffer, count, read);
+        const ProtocolResult result = protocol_.Read(buffer, count, read);
         if (bytesRead) *bytesRead = read;
         // Only progress is reported again, so a client that reads nothing is not called forever.
-        if (result == E_PENDING && read > 0 && sink_) {
+        if (result == ProtocolResult::Pending && read > 0 && sink_) {
             const auto done = static_cast<ULONG>(protocol_.BytesRead());
             const auto size = static_cast<ULONG>(protocol_.DataSize());
             sink_->ReportData(BSCF_INTERMEDIATEDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE, done,
                               size);
         }
-        return static_cast<HRESULT>(result);
+        return ResultCode(result);
     }
     HRESULT STDMETHODCALLTYPE Continue(PROTOCOLDATA*) override { return S_OK; }
     // The sink holds this object: letting go of it when the request ends breaks the cycle.
@@ -154,11 +175,13 @@ class ContentProtocol final : public ComObject<IInternetProtocol> {
 // library asks for first.
 class ContentProtocolFactory final : public ComObject<IClassFactory> {
   public:
+    explicit ContentProtocolFactory(ContentSchemeState& state) : state_(state) {}
+
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
         if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-        auto* protocol = new (std::nothrow) ContentProtocol;
+        auto* protocol = new (std::nothrow) ContentProtocol(state_);
         if (protocol == nullptr) return E_OUTOFMEMORY;
         const HRESULT result = protocol->QueryInterface(id, object);
         protocol->Release();
@@ -169,6 +192,8 @@ class ContentProtocolFactory final : public ComObject<IClassFactory> {
   private:
     ~ContentProtocolFactory() override = default;
     bool Serves(REFIID id) const override { return id == IID_IClassFactory; }
+
+    ContentSchemeState& state_;
 };
 
 std::wstring WideScheme(const std::string& scheme) {
@@ -184,12 +209,12 @@ void ReleaseAndClear(T*& pointer) {
 
 }  // namespace
 
-IClassFactory* NewContentProtocolFactory() {
-    return new ContentProtocolFactory;
+IClassFactory* NewContentProtocolFactory(ContentSchemeState& state) {
+    return new ContentProtocolFactory(state);
 }
 
-UrlMonikerSchemeHost::UrlMonikerSchemeHost() {
-    IClassFactory* factory = NewContentProtocolFactory();
+UrlMonikerSchemeHost::UrlMonikerSchemeHost(ContentSchemeState& state) {
+    IClassFactory* factory = NewContentProtocolFactory(state);
     DWORD cookie = 0;
     if (SUCCEEDED(CoRegisterClassObject(kContentProtocolClassId, factory, CLSCTX_INPROC_SERVER,
                                         REGCLS_MULTIPLEUSE, &cookie))) {

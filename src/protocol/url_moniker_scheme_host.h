@@ -14,12 +14,13 @@ namespace folivra {
 // registered as a temporary namespace of the process's internet session.
 //
 // Made at program start, on the user-interface thread, after COM was initialised there (apartment
-// threaded): it makes the class object known to COM within the process. RegisterContentScheme
-// and UnregisterContentScheme reach it through ProtocolModule().SchemeHost. Every COM result is
-// ignored: without a class object or a session no content URL loads.
+// threaded): it makes the class object known to COM within the process; the handlers it makes
+// serve the state it is given. RegisterContentScheme and UnregisterContentScheme reach it as that
+// state's SchemeHost. Every COM result is ignored: without a class object or a session no content
+// URL loads.
 class UrlMonikerSchemeHost final : public ISchemeHost {
   public:
-    UrlMonikerSchemeHost();
+    explicit UrlMonikerSchemeHost(ContentSchemeState& state);
     ~UrlMonikerSchemeHost() override;
     UrlMonikerSchemeHost(const UrlMonikerSchemeHost&) = delete;
     UrlMonikerSchemeHost& operator=(const UrlMonikerSchemeHost&) = delete;
@@ -34,6 +35,6 @@ class UrlMonikerSchemeHost final : public ISchemeHost {
 };
 
 // The handler's class object, as CoGetClassObject would give it; the caller releases it.
-IClassFactory* NewContentProtocolFactory();
+IClassFactory* NewContentProtocolFactory(ContentSchemeState& state);
 
 }  // namespace folivra

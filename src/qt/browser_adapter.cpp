@@ -13,8 +13,10 @@
 
 namespace folivra {
 
-BrowserAdapter::BrowserAdapter(QWebEngineView& view, std::function<void()> findRequested)
+BrowserAdapter::BrowserAdapter(QWebEngineView& view, const ContentSchemeState& content,
+                               std::function<void()> findRequested)
     : view_(view),
+      content_(content),
       findRequested_(std::move(findRequested)),
       printer_(new PagePrinter(*view.page(), view)) {
     // A document is there once the first load has ended, whatever its outcome.
@@ -26,7 +28,7 @@ void BrowserAdapter::Navigate(const std::string& url) {
 }
 
 std::string BrowserAdapter::LocationURL() const {
-    return hasDocument_ ? NavigationEvents::CoreUrl(view_.url()) : std::string();
+    return hasDocument_ ? NavigationEvents::CoreUrl(view_.url(), content_) : std::string();
 }
 
 std::int32_t BrowserAdapter::TextZoomLevel() {

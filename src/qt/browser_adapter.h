@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content_scheme.h"
 #include "platform.h"
 
 class QWebEngineView;
@@ -16,8 +17,10 @@ class PagePrinter;
 class BrowserAdapter : public QObject, public IBrowser {
     Q_OBJECT
   public:
-    // findRequested opens the reader's find bar; printer prints the document.
-    BrowserAdapter(QWebEngineView& view, std::function<void()> findRequested = {});
+    // findRequested opens the reader's find bar. URLs are told as the content scheme's state
+    // gives them.
+    BrowserAdapter(QWebEngineView& view, const ContentSchemeState& content,
+                   std::function<void()> findRequested = {});
 
     void Navigate(const std::string& url) override;
     bool HasDocument() const override { return hasDocument_; }
@@ -38,9 +41,12 @@ class BrowserAdapter : public QObject, public IBrowser {
 
     // Kept for printing, in the publication's code page.
     const std::string& PrintFooter() const { return printFooter_; }
+    // What prints the document.
+    PagePrinter& Printer() { return *printer_; }
 
   private:
     QWebEngineView& view_;
+    const ContentSchemeState& content_;
     std::function<void()> findRequested_;
     PagePrinter* printer_;
     bool hasDocument_ = false;

@@ -16,16 +16,17 @@ bool SameDocument(const QUrl& a, const QUrl& b) {
 
 }  // namespace
 
-NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events, CommitHook onCommit)
-    : page_(page), events_(events), onCommit_(std::move(onCommit)) {
+NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events,
+                                   const ContentSchemeState& content, CommitHook onCommit)
+    : page_(page), events_(events), content_(content), onCommit_(std::move(onCommit)) {
     page_.SetNavigationFilter([this](const QUrl& url, QWebEnginePage::NavigationType type,
                                      bool isMainFrame) { return Request(url, type, isMainFrame); });
     connect(&page_, &QWebEnginePage::urlChanged, this, &NavigationEvents::UrlChanged);
     connect(&page_, &QWebEnginePage::loadingChanged, this, &NavigationEvents::LoadingChanged);
 }
 
-std::string NavigationEvents::CoreUrl(const QUrl& url) {
-    return ToAnsi(CoreUrlText(url, FromAnsi(ProtocolModule().TempFolder)));
+std::string NavigationEvents::CoreUrl(const QUrl& url, const ContentSchemeState& content) {
+    return ToAnsi(CoreUrlText(url, FromAnsi(content.TempFolder)));
 }
 
 bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType type,
@@ -36,7 +37,7 @@ bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType t
     }
     bool cancel = false;
     events_.BeforeNavigate(isMainFrame ? NavigationLevel::TopLevel : NavigationLevel::Frame,
-                           CoreUrl(url), cancel);
+                           CoreUrl(url, content_), cancel);
     if (cancel) return false;
     if (isMainFrame) {
         expected_ = url;
@@ -53,7 +54,7 @@ void NavigationEvents::UrlChanged(const QUrl& url) {
 void NavigationEvents::Commit(const QUrl& url) {
     committed_ = true;
     if (onCommit_) onCommit_();
-    events_.NavigateComplete(NavigationLevel::TopLevel, CoreUrl(url));
+    events_.NavigateComplete(NavigationLevel::TopLevel, CoreUrl(url, content_));
 }
 
 void NavigationEvents::LoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -63,7 +64,7 @@ void NavigationEvents::LoadingChanged(const QWebEngineLoadingInfo& info) {
     expected_.clear();
     if (!committed_) Commit(url);
     committed_ = false;
-    events_.DocumentComplete(NavigationLevel::TopLevel, CoreUrl(page_.url()));
+    events_.DocumentComplete(NavigationLevel::TopLevel, CoreUrl(page_.url(), content_));
 }
 
 }  // namespace folivra

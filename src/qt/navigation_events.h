@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content_scheme.h"
 #include "platform.h"
 #include "reader_page.h"
 
@@ -29,10 +30,11 @@ class NavigationEvents : public QObject {
     // Called before each navigate-complete, so the browser counts as holding a document.
     using CommitHook = std::function<void()>;
 
-    NavigationEvents(ReaderPage& page, IBrowserEvents& events, CommitHook onCommit = {});
+    NavigationEvents(ReaderPage& page, IBrowserEvents& events, const ContentSchemeState& content,
+                     CommitHook onCommit = {});
 
     // The text of a URL as the reader's core sees it (8-bit).
-    static std::string CoreUrl(const QUrl& url);
+    static std::string CoreUrl(const QUrl& url, const ContentSchemeState& content);
 
   private:
     bool Request(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
@@ -42,6 +44,7 @@ class NavigationEvents : public QObject {
 
     ReaderPage& page_;
     IBrowserEvents& events_;
+    const ContentSchemeState& content_;
     CommitHook onCommit_;
     QUrl expected_;  // the accepted top-level navigation whose load has not ended
     bool committed_ = false;

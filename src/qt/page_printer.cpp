@@ -43,15 +43,7 @@ void PagePrinter::Print(bool withDialog, const QString& footer) {
     if (busy_) return;  // one print at a time; a second click while laying out is ignored
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     SetUpPage(*printer);
-    const QString testFile = qEnvironmentVariable("FOLIVRA_TEST_PRINT_PDF");
-    if (!testFile.isEmpty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(testFile);
-    } else if (withDialog || QPrinterInfo::availablePrinters().isEmpty()) {
-        QPrintDialog dialog(printer.get(), &dialogOwner_);
-        dialog.setObjectName(QStringLiteral("PrintDialog"));
-        if (dialog.exec() != QDialog::Accepted) return;
-    }
+    if (!(choice_ ? choice_(*printer, withDialog) : ChoosePrinter(*printer, withDialog))) return;
     busy_ = true;
     page_.printToPdf(
         [this, printer, footer](const QByteArray& pdf) {
@@ -63,6 +55,13 @@ void PagePrinter::Print(bool withDialog, const QString& footer) {
             PrintPdf(pdf, *printer, footer);
         },
         printer->pageLayout());
+}
+
+bool PagePrinter::ChoosePrinter(QPrinter& printer, bool withDialog) {
+    if (!withDialog && !QPrinterInfo::availablePrinters().isEmpty()) return true;
+    QPrintDialog dialog(&printer, &dialogOwner_);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void PagePrinter::PrintPdf(const QByteArray& pdf, QPrinter& printer, const QString& footer) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 class QWebEnginePage;
@@ -14,15 +15,19 @@ namespace folivra {
 // of its pages is then drawn on the printer with the footer in the bottom margin.
 //
 // Without a dialog the document goes to the default printer. When the machine has no printer at
-// all, the print dialog opens instead, which offers printing to a PDF file. For tests, the
-// environment variable FOLIVRA_TEST_PRINT_PDF names a PDF file that takes every print, dialog or
-// not.
+// all, the print dialog opens instead, which offers printing to a PDF file.
 class PagePrinter : public QObject {
     Q_OBJECT
   public:
     PagePrinter(QWebEnginePage& page, QWidget& dialogOwner);
 
+    // Where a print goes: sets the printer up and returns false when the print is cancelled.
+    using PrinterChoice = std::function<bool(QPrinter& printer, bool withDialog)>;
+
     void Print(bool withDialog, const QString& footer);
+    // Replaces the reader's own choice (the print dialog when asked for or when the machine has
+    // no printer, else the default printer); the test build of the reader prints into a file.
+    void SetPrinterChoice(PrinterChoice choice) { choice_ = std::move(choice); }
 
   signals:
     void Printed(bool ok);
@@ -32,6 +37,9 @@ class PagePrinter : public QObject {
 
     QWebEnginePage& page_;
     QWidget& dialogOwner_;
+    bool ChoosePrinter(QPrinter& printer, bool withDialog);
+
+    PrinterChoice choice_;
     bool busy_ = false;
 };
 

@@ -21,14 +21,14 @@ namespace {
 // container that cannot be read is reported as a failure, not as an empty file.
 class ResultSink : public IProtocolSink {
   public:
-    void ReportData(std::uint32_t, std::uint32_t, std::uint32_t) override {}
-    void ReportResult(HResult result, std::uint32_t, std::string_view) override {
+    void ReportData(DataNotice, std::uint32_t, std::uint32_t) override {}
+    void ReportResult(ProtocolResult result, std::uint32_t, std::string_view) override {
         result_ = result;
     }
-    bool Failed() const { return result_ != S_OK; }
+    bool Failed() const { return result_ != ProtocolResult::Ok; }
 
   private:
-    HResult result_ = S_OK;
+    ProtocolResult result_ = ProtocolResult::Ok;
 };
 
 // The reply device: the engine reads and seeks it on its own I/O thread (a range request seeks
@@ -54,8 +54,7 @@ class ResponseDevice : public QIODevice {
     qint64 readData(char* data, qint64 maxSize) override {
         std::uint32_t count = 0;
         const auto wanted = static_cast<std::uint32_t>(std::min<qint64>(maxSize, 1 << 30));
-        const HResult result = protocol_->Read(data, wanted, count);
-        if (result != S_OK && result != S_FALSE && result != E_PENDING) return -1;
+        if (protocol_->Read(data, wanted, count) == ProtocolResult::DownloadFailed) return -1;
         return count;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -84,11 +83,11 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->redirect(*rooted);
         return;
     }
-    auto protocol = std::make_unique<TProtocol>();
+    auto protocol = std::make_unique<TProtocol>(content_);
     QByteArray type;
     bool failed = false;
     try {
-        const QString text = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
+        const QString text = ContentUrlFromEngine(url, FromAnsi(content_.TempFolder));
         ResultSink sink;
         protocol->Start(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                             static_cast<std::size_t>(text.size())),

@@ -2,6 +2,8 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
+#include "content_scheme.h"
+
 namespace folivra {
 
 // Answers every request of the content scheme with one content protocol handler: Start, then
@@ -9,8 +11,12 @@ namespace folivra {
 class ContentSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
   public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    explicit ContentSchemeHandler(ContentSchemeState& content, QObject* parent = nullptr)
+        : QWebEngineUrlSchemeHandler(parent), content_(content) {}
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+  private:
+    ContentSchemeState& content_;
 };
 
 // Registers the scheme with the web engine; must run before the application object exists.

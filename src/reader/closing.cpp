@@ -67,10 +67,10 @@ void ReaderController::FinishClose() {
     }
     const std::string& lastPage =
         temporaryPagePath_.empty() ? currentPagePath_ : temporaryPagePath_;
-    RegWriteString(publicationKey_, "LastPage", lastPage, HKEY_LOCAL_MACHINE);
+    RegWriteString(publicationKey_, "LastPage", lastPage, RegistryHive::LocalMachine);
     settings_.Clear();
     pageList_.clear();
-    UnregisterContentScheme();
+    UnregisterContentScheme(content_);
 }
 
 void ReaderController::RegisterEscHotKey() {

@@ -46,9 +46,10 @@ void ReaderController::BeforeNavigate(NavigationLevel /*level*/, const std::stri
 void ReaderController::NavigateComplete(NavigationLevel /*level*/, const std::string& url) {
     if (Closed()) return;
     try {
-        if (!flashHandled_ && !IsUnderTempFolder(platform_.browser.LocationURL())) {
-            temporaryPagePath_ =
-                PrepareFlashPage(platform_.browser) ? PagePath(url, settings_) : std::string();
+        if (!flashHandled_ && !IsUnderTempFolder(content_, platform_.browser.LocationURL())) {
+            temporaryPagePath_ = PrepareFlashPage(content_, platform_.browser)
+                                     ? PagePath(url, settings_)
+                                     : std::string();
         }
         flashHandled_ = true;
     } catch (const std::exception& error) {

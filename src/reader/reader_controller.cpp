@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 
-#include "content_scheme.h"
 #include "message_text.h"
 #include "page_list.h"
 #include "product.h"
@@ -42,7 +41,8 @@ std::string DefaultApplicationTitle(const std::string& exePath) {
     return name.front() + LowerAscii(std::string_view(name).substr(1));
 }
 
-ReaderController::ReaderController(ReaderPlatform platform) : platform_(platform) {}
+ReaderController::ReaderController(ReaderPlatform platform, ContentSchemeState& content)
+    : platform_(platform), content_(content) {}
 
 void ReaderController::Create() {
     try {
@@ -72,8 +72,8 @@ void ReaderController::ShowMessageBox(const std::string& text, const std::string
 }
 
 void ReaderController::BuildWindow() {
-    RegisterContentScheme();
-    const std::string exePath = ProtocolModule().ExePath;
+    RegisterContentScheme(content_);
+    const std::string& exePath = content_.ExePath;
 
     TContainerTrailer trailer;
     ReadContainerTrailer(exePath, trailer);
@@ -86,8 +86,8 @@ void ReaderController::BuildWindow() {
     settings_.Load(exePath, publicationId_);
     pageList_ = ExtractPageList(settings_.Lines());
 
-    RegWriteString(publicationKey_, "Title", Setting("TITLE"), HKEY_LOCAL_MACHINE);
-    currentPagePath_ = RegReadString(publicationKey_, "LastPage", HKEY_LOCAL_MACHINE);
+    RegWriteString(publicationKey_, "Title", Setting("TITLE"), RegistryHive::LocalMachine);
+    currentPagePath_ = RegReadString(publicationKey_, "LastPage", RegistryHive::LocalMachine);
     currentPageNumber_ = 0;
     // Before the first navigation the browser holds no document, and the level starts at 0.
     textSizeLevel_ = platform_.browser.HasDocument() ? platform_.browser.TextZoomLevel() : 0;
@@ -107,11 +107,6 @@ void ReaderController::BuildWindow() {
     currentPageNumber_ = start.pageNumber;
     platform_.browser.Navigate(ContentUrl(currentPagePath_));
     flashHandled_ = false;
-}
-
-const std::string& ReaderController::TempFolder() {
-    if (tempFolder_.empty()) tempFolder_ = SpecialFolder("TEMP");
-    return tempFolder_;
 }
 
 void ReaderController::ShowFirstTime() {

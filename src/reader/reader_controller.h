@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content_scheme.h"
 #include "platform.h"
 #include "settings_document.h"
 #include "startup_values.h"
@@ -21,7 +22,9 @@ std::string DefaultApplicationTitle(const std::string& exePath);
 // platform calls them and never sees an exception.
 class ReaderController : public IBrowserEvents {
   public:
-    explicit ReaderController(ReaderPlatform platform);
+    // content: the content scheme's state, which the controller registers, serves its publication
+    // from and shares with the platform's scheme handler.
+    ReaderController(ReaderPlatform platform, ContentSchemeState& content);
 
     // Window construction and first show: run the handlers and show any error through the
     // application's error display, as the platform's form construction does.
@@ -76,9 +79,10 @@ class ReaderController : public IBrowserEvents {
     // State kept from construction on.
     const std::string& PublicationId() const { return publicationId_; }
     const std::string& PublicationKey() const { return publicationKey_; }
-    // The process's temporary folder, ending with the separator. It is made the first time
-    // something is to be written there, so a publication that writes nothing never needs it.
-    const std::string& TempFolder();
+    // The process's temporary folder, ending with the separator (the content scheme's). It is made
+    // the first time something is to be written there, so a publication that writes nothing never
+    // needs it.
+    const std::string& TempFolder() { return content_.MakeTempFolder(); }
     const SettingsDocument& Settings() const { return settings_; }
     const std::vector<std::string>& PageList() const { return pageList_; }
     const std::string& CurrentPagePath() const { return currentPagePath_; }
@@ -129,10 +133,10 @@ class ReaderController : public IBrowserEvents {
     enum class CloseState { Open, Querying, Closing, Closed };
 
     ReaderPlatform platform_;
+    ContentSchemeState& content_;
     CloseState closeState_ = CloseState::Open;
     std::string publicationId_;
     std::string publicationKey_;
-    std::string tempFolder_;
     SettingsDocument settings_;
     std::vector<std::string> pageList_;
     std::string currentPagePath_;

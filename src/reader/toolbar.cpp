@@ -119,7 +119,7 @@ void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, T
 void ReaderController::SetupBanner() {
     const std::string selected = Setting("BANNERSSELECTED");
     MemoryStream picture;
-    ExtractEntry(ProtocolModule().ExePath, selected, picture);
+    ExtractEntry(content_.ExePath, selected, picture);
     const std::string path =
         WriteFileInFolder(TempFolder(), BannerFileName(selected), picture.Bytes());
     platform_.toolbar.LoadBannerPicture(path);

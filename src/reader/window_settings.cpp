@@ -76,7 +76,7 @@ void ReaderController::ApplySkin() {
     const std::optional<std::string> name = SkinFileName(settings_);
     if (!name) return;
     MemoryStream skin;
-    ExtractEntry(ProtocolModule().ExePath, *name, skin);
+    ExtractEntry(content_.ExePath, *name, skin);
     const std::string path = WriteFileInFolder(TempFolder(), *name, skin.Bytes());
     const RemoveOnExit removal(path);
     platform_.frame.SetThemeIndex(-1);

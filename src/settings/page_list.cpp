@@ -56,7 +56,7 @@ ReadingPosition ChooseStartPage(const SettingsDocument& settings,
     ReadingPosition position{settings.Value("STARTPAGE"), 0};
     if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
     std::string lastPage =
-        PagePath(RegReadString(publicationKey, "LastPage", HKEY_LOCAL_MACHINE), settings);
+        PagePath(RegReadString(publicationKey, "LastPage", RegistryHive::LocalMachine), settings);
     if (lastPage.empty()) return position;
     position.pagePath = std::move(lastPage);
     position.pageNumber = PageNumberOf(position.pagePath, pageList, settings).value_or(0);

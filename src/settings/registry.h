@@ -7,10 +7,9 @@
 
 namespace folivra {
 
-// The registry roots the helpers take; the reader uses HKEY_LOCAL_MACHINE everywhere.
-enum class RegistryHive { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
-inline constexpr RegistryHive HKEY_LOCAL_MACHINE = RegistryHive::HKEY_LOCAL_MACHINE;
-inline constexpr RegistryHive HKEY_CURRENT_USER = RegistryHive::HKEY_CURRENT_USER;
+// The registry roots the helpers take: the user's own, and the machine's, which the reader uses
+// everywhere.
+enum class RegistryHive { CurrentUser, LocalMachine };
 
 // Writes name := value as a string value under AddBackslash(key), creating the key and its
 // parents. False on any failure; nothing is shown.

@@ -45,7 +45,7 @@ struct FinalizeStatement {
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 std::int64_t HiveNumber(RegistryHive hive) {
-    return hive == RegistryHive::HKEY_CURRENT_USER ? 0x80000001 : 0x80000002;
+    return hive == RegistryHive::CurrentUser ? 0x80000001 : 0x80000002;
 }
 
 // The normalised paths of the key and all its parents, the key last; nullopt when the path has

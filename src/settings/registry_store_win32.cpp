@@ -13,22 +13,14 @@
 // A read takes the value from the first place whose key opens and holds a value of that name;
 // a write goes to the first place whose key can be created and written. HKEY_CURRENT_USER has
 // one place, the key itself.
-#include "registry_store.h"
-#include "text_helpers.h"
+#include "registry_store_win32.h"
 
-namespace folivra::registry_store {
-namespace {
-// Named before windows.h makes HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE macros of its own.
-constexpr RegistryHive kCurrentUser = RegistryHive::HKEY_CURRENT_USER;
-}  // namespace
-}  // namespace folivra::registry_store
-
-// From here on the hives' names are the system's.
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "registry_store_win32.h"
+#include "registry_store.h"
+#include "text_helpers.h"
 
 namespace folivra::registry_store {
 namespace {
@@ -72,7 +64,7 @@ bool StartsWithSoftware(const std::string& path) {
 }
 
 std::vector<Place> PlacesOf(RegistryHive hive, const std::string& path) {
-    if (hive == kCurrentUser) return {{HKEY_CURRENT_USER, path, 0}};
+    if (hive == RegistryHive::CurrentUser) return {{HKEY_CURRENT_USER, path, 0}};
     std::vector<Place> places{{HKEY_LOCAL_MACHINE, path, KEY_WOW64_32KEY}};
     if (StartsWithSoftware(path)) {
         places.push_back(

@@ -81,9 +81,9 @@ void EngineSchemeTest::pageSeesItsFiles() {
 }
 
 void EngineSchemeTest::unreadableContainerFailsTheLoad() {
-    ProtocolModule().ExePath = dir_.filePath("no such file").toStdString();
+    site_->Content().ExePath = dir_.filePath("no such file").toStdString();
     QVERIFY(!site_->Load("Folivra:index.htm"));
-    ProtocolModule().ExePath = dir_.filePath("site").toStdString();
+    site_->Content().ExePath = dir_.filePath("site").toStdString();
     QVERIFY(site_->Load("Folivra:index.htm"));
 }
 

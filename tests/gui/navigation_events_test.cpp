@@ -84,7 +84,7 @@ void NavigationEventsTest::initTestCase() {
     auto page = std::make_unique<ReaderPage>(&site_->Profile());
     page_ = page.get();
     site_->UsePage(std::move(page));
-    navigation_ = std::make_unique<NavigationEvents>(*page_, events_);
+    navigation_ = std::make_unique<NavigationEvents>(*page_, events_, site_->Content());
 }
 
 void NavigationEventsTest::init() {

@@ -12,16 +12,16 @@ namespace folivra::testing {
 
 ServedPublication::ServedPublication(const std::string& container,
                                      std::vector<std::pair<std::string, std::string>> files,
-                                     const ProfileSetUp& setUp) {
+                                     const ProfileSetUp& setUp)
+    : content_(container) {
     // The reader program inside is only bytes here: the test program serves the site itself.
     PackPublication(container, QCoreApplication::applicationFilePath().toStdString(), "TITLE=x\r\n",
                     std::move(files));
     profile_ = std::make_unique<QWebEngineProfile>();
     if (setUp) setUp(*profile_);
     host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);
-    ProtocolModule().SchemeHost = host_.get();
-    SetRunningExecutablePath(container);
-    RegisterContentScheme();
+    content_.SchemeHost = host_.get();
+    RegisterContentScheme(content_);
     page_ = std::make_unique<QWebEnginePage>(profile_.get());
 }
 
@@ -58,9 +58,8 @@ void ServedPublication::Close() {
     if (!open_) return;
     open_ = false;
     page_.reset();
-    UnregisterContentScheme();
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
+    UnregisterContentScheme(content_);
+    content_.SchemeHost = nullptr;
 }
 
 }  // namespace folivra::testing

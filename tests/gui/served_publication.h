@@ -30,6 +30,8 @@ class ServedPublication {
     ~ServedPublication();
 
     QWebEngineProfile& Profile() { return *profile_; }
+    // What the publication is served from: a test may point it at another file.
+    ContentSchemeState& Content() { return content_; }
     QWebEnginePage& Page() { return *page_; }
     // Loads and evaluates in page from now on (a page of the profile with its own behaviour).
     void UsePage(std::unique_ptr<QWebEnginePage> page);
@@ -44,7 +46,8 @@ class ServedPublication {
     void Close();
 
   private:
-    ContentSchemeHandler handler_;
+    ContentSchemeState content_;
+    ContentSchemeHandler handler_{content_};
     std::unique_ptr<QWebEngineProfile> profile_;
     std::unique_ptr<ProfileSchemeHost> host_;
     std::unique_ptr<QWebEnginePage> page_;

@@ -23,19 +23,17 @@ cp -r /usr/share/doc/folivra/examples/guide guide
 folivra-pack pack guide -o Guide
 folivra-pack verify Guide
 
-# The reader shows the guide's start page: its window appears and the page loads.
-export FOLIVRA_TEST_REPORT=$work/report
+# The reader shows the guide's start page: its window appears and the page loads. The installed
+# reader carries no test hooks; started with DEBUGMODE it adds the page it completed to its caption.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    ./Guide & reader=$!
+    ./Guide DEBUGMODE & reader=$!
     for _ in $(seq 120); do
-        grep -q "^ok	Folivra:index.htm" "$FOLIVRA_TEST_REPORT" 2>/dev/null &&
-            xdotool search --onlyvisible --name "^Making a publication" >"$FOLIVRA_TEST_REPORT.window" &&
-            break
+        xdotool search --onlyvisible --name "^Making a publication .* - PaginaWeb: index.htm" \
+            >"$0/window" && break
         sleep 1
     done
     kill $reader
     wait $reader 2>/dev/null
-' || true
-grep -q "^ok	Folivra:index.htm" "$work/report" 2>/dev/null || fail "the reader did not show the start page: $(cat "$work/report" 2>/dev/null)"
-[ -s "$work/report.window" ] || fail "the reader's window did not appear"
+' "$work" || true
+[ -s "$work/window" ] || fail "the reader's window did not show the start page"
 echo "the installed reader showed the guide"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package made from this build holds both programs, their manual pages and the bash
-# completion, and declares the packages the reader needs without linking them.
+# The Debian package made from this build holds both programs (the reader without its test
+# hooks), their manual pages and the bash completion, and declares the packages the reader needs
+# without linking them.
 # Usage: package_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -21,6 +22,13 @@ for file in ./usr/bin/folivra-pack ./usr/bin/folivra-reader \
     grep -qxF "$file" "$scratch/contents" || fail "the package lacks $file"
 done
 ! grep -q 'folivra\.id$' "$scratch/contents" || fail "the package holds an id file"
+# The shipped reader carries no test hooks: the test build stays out, and no variable that only
+# tests use is read (FOLIVRA_REGISTRY is the reader's own, documented).
+! grep -q 'test' <(grep '/bin/' "$scratch/contents") || fail "the package holds a test program"
+dpkg-deb --extract "$deb" "$scratch/root"
+reader=$scratch/root/usr/bin/folivra-reader
+! grep -qa 'FOLIVRA_TEST' "$reader" || fail "the shipped reader reads a test hook's variable"
+grep -qa 'FOLIVRA_REGISTRY' "$reader" || fail "the shipped reader lost FOLIVRA_REGISTRY"
 depends=$(dpkg-deb --field "$deb" Depends)
 for package in libqt6webenginecore6-bin libqt6webenginecore6 libqt6widgets6 libqt6svg6 \
     libsqlite3-0 libgl1-mesa-dri fonts-dejavu-core; do

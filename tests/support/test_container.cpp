@@ -15,6 +15,18 @@ std::string Scrambled(std::string bytes) {
     return bytes;
 }
 
+void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key) {
+    in.Seek(0);
+    // A copy only when both are one stream, whose buffer the write may move.
+    const std::string copy = &in == &out ? in.Bytes() : std::string();
+    const std::string& source = &in == &out ? copy : in.Bytes();
+    out.WriteInPlace(source.size(), [&](char* target) {
+        Unscramble(reinterpret_cast<const std::uint8_t*>(source.data()),
+                   reinterpret_cast<std::uint8_t*>(target), source.size(), key);
+    });
+    in.Seek(in.Size());
+}
+
 std::string RawContainer::Bytes() const {
     std::string bytes = program + Scrambled(index);
     for (const std::string& entry : entries) bytes += Scrambled(entry);

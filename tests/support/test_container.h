@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "memory_stream.h"
+
 // Publications built by hand for tests, so a test can state any index text and trailer field.
 namespace folivra::testing {
 
@@ -15,6 +17,9 @@ inline constexpr const char* kTestSignature = "Folivra 3.0|6A41F0D3-92C7-4E58-B1
 
 // Plain bytes scrambled from the initial key, as a writer stores the index and each entry.
 std::string Scrambled(std::string bytes);
+// Rewinds in, unscrambles all of its bytes and writes them to out at out's position (the stream
+// form of Unscramble, which the reader itself never needs).
+void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key);
 
 struct RawContainer {
     std::string program = "#!reader program";

@@ -142,19 +142,20 @@ TEST(ContainerFile, AnIdentityStandsForTheAgeTheCallerAccepts) {
     EXPECT_EQ(lookup(std::chrono::hours(1)), "new!");
 }
 
-// A file rewritten in place under an open stream: the stream fails rather than mixing files.
+// A file rewritten in place under an open stream: the stream fails rather than mixing files. The
+// cache is the test's own, so the file is let go before its folder is removed.
 TEST(ContainerFile, AStreamRefusesBytesOfAFileRewrittenUnderIt) {
     ScratchDir folder("folivra-cache-inplace");
     const std::string path =
         folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
-    const std::shared_ptr<const ContainerFile> container = OpenContainer(path);
+    ContainerCache cache;
+    const std::shared_ptr<const ContainerFile> container = cache.Open(path);
     EntryStream stream(container, *container->Find("a.htm"));
     char bytes[16] = {};
     EXPECT_EQ(stream.Read(bytes, 2), 2u);
     testing::WriteBytes(path, testing::ContainerOf({{"a.htm", "other bytes"}}).Bytes());
     EXPECT_EQ(ErrorMessage([&] { stream.Read(bytes, sizeof bytes); }),
               path + " changed while it was being read");
-    ForgetOpenContainers();
 }
 
 // Any range of an entry, read after any seek, equals the plain bytes there; checkpoints passed by

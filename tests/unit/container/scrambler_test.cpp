@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_container.h"
+
 namespace folivra {
 namespace {
 
@@ -80,7 +82,7 @@ TEST(Scrambler, UnscrambleStreamRewindsInputAndWritesAtOutputPosition) {
     in.Seek(3);
     MemoryStream out(std::string("0123456789"));
     out.Seek(2);
-    UnscrambleStream(in, out, scrambler::kInitialKey);
+    testing::UnscrambleStream(in, out, scrambler::kInitialKey);
     EXPECT_EQ(out.Bytes(), "01abcdef89");
     EXPECT_EQ(out.Position(), 8u);
 }

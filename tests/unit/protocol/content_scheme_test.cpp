@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
+#include "test_container.h"
+
 namespace folivra {
 namespace {
 
@@ -20,41 +23,43 @@ class RecordingHost : public ISchemeHost {
     std::vector<std::string> calls;
 };
 
-class ContentSchemeTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetProtocolModule(); }
-    void TearDown() override {
-        SetRunningExecutablePath("");
-        ResetProtocolModule();
-    }
-};
-
-TEST_F(ContentSchemeTest, RegistrationGoesThroughTheSchemeHostAndSetsExePath) {
+TEST(ContentScheme, RegistrationGoesThroughTheSchemeHost) {
     RecordingHost host;
-    ProtocolModule().SchemeHost = &host;
-    SetRunningExecutablePath("/opt/books/Course One");
-    RegisterContentScheme();
-    EXPECT_EQ(ProtocolModule().ExePath, "/opt/books/Course One");
-    UnregisterContentScheme();
+    ContentSchemeState state("/opt/books/Course One");
+    state.SchemeHost = &host;
+    RegisterContentScheme(state);
+    UnregisterContentScheme(state);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"install Folivra", "remove Folivra"}));
+    EXPECT_EQ(state.ExePath, "/opt/books/Course One");
 }
 
-TEST_F(ContentSchemeTest, WithoutASchemeHostRegistrationOnlySetsExePath) {
-    RegisterContentScheme();
-    UnregisterContentScheme();
-    EXPECT_EQ(ProtocolModule().ExePath, RunningExecutablePath());
+TEST(ContentScheme, WithoutASchemeHostRegistrationDoesNothing) {
+    ContentSchemeState state("book");
+    RegisterContentScheme(state);
+    UnregisterContentScheme(state);
+    EXPECT_EQ(state.ExePath, "book");
+    EXPECT_EQ(state.TempFolder, "");
 }
 
-TEST_F(ContentSchemeTest, RunningExecutablePathNamesThisProgramUnlessReplaced) {
+TEST(ContentScheme, RunningExecutablePathNamesThisProgram) {
     const std::filesystem::path real = RunningExecutablePath();
     EXPECT_TRUE(real.is_absolute());
     EXPECT_EQ(real.stem(), "folivra_protocol_tests");
     EXPECT_TRUE(std::filesystem::is_regular_file(real));
+}
 
-    SetRunningExecutablePath("/elsewhere/book");
-    EXPECT_EQ(RunningExecutablePath(), "/elsewhere/book");
-    SetRunningExecutablePath("");
-    EXPECT_EQ(std::filesystem::path(RunningExecutablePath()), real);
+// The temporary folder is unknown, and not made, until something asks for it.
+TEST(ContentScheme, TheTemporaryFolderIsKnownOnceMade) {
+    testing::ScratchDir dir("folivra-content-temp");
+    std::filesystem::create_directory(dir.Path() / "runtime");
+    const std::string base = testing::UseTempFolderIn(dir.Path() / "runtime");
+    ContentSchemeState state("book");
+    EXPECT_EQ(state.TempFolder, "");
+    const std::string folder = state.MakeTempFolder();
+    EXPECT_EQ(folder, SpecialFolder("TEMP"));
+    EXPECT_EQ(state.TempFolder, folder);
+    EXPECT_EQ(folder.rfind(base, 0), 0u) << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace

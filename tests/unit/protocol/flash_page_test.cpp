@@ -111,10 +111,9 @@ std::string FileBytes(const fs::path& path) {
 class PrepareFlashPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetProtocolModule();
         fs::create_directory(dir_.Path() / "runtime");
         temp_ = testing::UseTempFolderIn(dir_.Path() / "runtime");
-        const std::string exe = dir_.Write(
+        state_.ExePath = dir_.Write(
             "Book.exe",
             testing::ContainerOf({
                                      {"lesson.htm",
@@ -128,12 +127,6 @@ class PrepareFlashPageTest : public ::testing::Test {
                                      {"plain.htm", "<p>No movie here</p>"},
                                  })
                 .Bytes());
-        SetRunningExecutablePath(exe);
-        RegisterContentScheme();
-    }
-    void TearDown() override {
-        ResetProtocolModule();
-        SetRunningExecutablePath("");
     }
 
     // The folder SpecialFolder("TEMP") gives, inside the test's private temporary folder (on
@@ -151,22 +144,23 @@ class PrepareFlashPageTest : public ::testing::Test {
         return names;
     }
     std::string Serve(const std::string& url) {
-        const ContentRequest request = ContentRequestFromPath(url.substr(url.find(':') + 1));
-        return ContentResponse(request, PreparedPageUse::Take);
+        const ContentRequest request =
+            ContentRequestFromPath(state_, url.substr(url.find(':') + 1));
+        return ContentResponse(state_, request, PreparedPageUse::Take);
     }
 
     ScratchDir dir_{"folivra-flash-test"};
     std::string temp_;
     RecordingBrowser browser_;
+    ContentSchemeState state_{""};
 };
 
 TEST_F(PrepareFlashPageTest, WritesTheMovieHoldsTheRewrittenPageAndNavigatesToIt) {
     browser_.location = "Folivra:Lesson.htm";
-    ASSERT_TRUE(PrepareFlashPage(browser_));
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
 
-    const ProtocolModuleState& module = ProtocolModule();
-    EXPECT_EQ(module.TempFolder, Temp());
-    EXPECT_EQ(module.PreparedPageName, "lesson.htm");
+    EXPECT_EQ(state_.TempFolder, Temp());
+    EXPECT_EQ(state_.PreparedPageName, "lesson.htm");
     EXPECT_EQ(browser_.navigations, std::vector<std::string>{"Folivra:" + Temp() + "lesson.htm"});
     EXPECT_EQ(FileBytes(Temp() + "intro.swf"), "FWS movie bytes");
     // The rewritten page went through the folder and is gone from it.
@@ -185,15 +179,15 @@ TEST_F(PrepareFlashPageTest, WritesTheMovieHoldsTheRewrittenPageAndNavigatesToIt
 // A page asked for with a query is prepared under its name without it, as requests are served.
 TEST_F(PrepareFlashPageTest, APageWithAQueryIsPreparedUnderItsName) {
     browser_.location = "Folivra:Lesson.htm?from=toc";
-    ASSERT_TRUE(PrepareFlashPage(browser_));
-    EXPECT_EQ(ProtocolModule().PreparedPageName, "lesson.htm");
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
+    EXPECT_EQ(state_.PreparedPageName, "lesson.htm");
     EXPECT_EQ(Serve("Folivra:" + Temp() + "lesson.htm?from=toc").substr(0, 15), "<h1>Lesson</h1>");
-    EXPECT_FALSE(ProtocolModule().PreparedPage.has_value());
+    EXPECT_FALSE(state_.PreparedPage.has_value());
 }
 
 TEST_F(PrepareFlashPageTest, OnlyTheMoviesItWroteAreServedFromTheFolder) {
     browser_.location = "Folivra:lesson.htm";
-    ASSERT_TRUE(PrepareFlashPage(browser_));
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
     std::ofstream(Temp() + "secret.txt") << "private";
     std::ofstream(Temp() + "plain.htm") << "planted";
 
@@ -206,25 +200,24 @@ TEST_F(PrepareFlashPageTest, OnlyTheMoviesItWroteAreServedFromTheFolder) {
 TEST_F(PrepareFlashPageTest, EdgeCasesOfTheReference) {
     // Upper-case markers, a page in a folder: the page name keeps only the file name.
     browser_.location = "Folivra:chapter/page.htm";
-    EXPECT_TRUE(PrepareFlashPage(browser_));
-    EXPECT_EQ(ProtocolModule().PreparedPageName, "page.htm");
+    EXPECT_TRUE(PrepareFlashPage(state_, browser_));
+    EXPECT_EQ(state_.PreparedPageName, "page.htm");
     EXPECT_EQ(FileBytes(Temp() + "Intro.SWF"), "FWS movie bytes");  // store paths ignore case
-    EXPECT_EQ(ProtocolModule().PreparedPage->Bytes(),
-              "<EMBED SRC=\"" + Temp() + "Intro.SWF\">\r\n");
+    EXPECT_EQ(state_.PreparedPage->Bytes(), "<EMBED SRC=\"" + Temp() + "Intro.SWF\">\r\n");
 
     // A movie that is not in the store: an empty file of that name, the page still prepared.
     browser_.location = "Folivra:missing.htm";
-    EXPECT_TRUE(PrepareFlashPage(browser_));
+    EXPECT_TRUE(PrepareFlashPage(state_, browser_));
     EXPECT_TRUE(fs::exists(Temp() + "m.swf"));
     EXPECT_EQ(fs::file_size(Temp() + "m.swf"), 0u);
     EXPECT_EQ(browser_.navigations.size(), 2u);
 
     // No reference: a Flash page, but nothing written and no navigation.
     browser_.location = "Folivra:noref.htm";
-    ProtocolModule().PreparedPage.reset();
-    EXPECT_TRUE(PrepareFlashPage(browser_));
+    state_.PreparedPage.reset();
+    EXPECT_TRUE(PrepareFlashPage(state_, browser_));
     EXPECT_EQ(browser_.navigations.size(), 2u);
-    EXPECT_FALSE(ProtocolModule().PreparedPage);
+    EXPECT_FALSE(state_.PreparedPage);
 }
 
 TEST_F(PrepareFlashPageTest, PagesWithoutAMovieOrWithoutASourceAreLeftAlone) {
@@ -235,11 +228,11 @@ TEST_F(PrepareFlashPageTest, PagesWithoutAMovieOrWithoutASourceAreLeftAlone) {
                                                    {"Folivra:nothing.htm", true}}) {
         browser_.location = location;
         browser_.hasDocument = hasDocument;
-        EXPECT_FALSE(PrepareFlashPage(browser_)) << location;
+        EXPECT_FALSE(PrepareFlashPage(state_, browser_)) << location;
     }
     EXPECT_TRUE(browser_.navigations.empty());
-    EXPECT_EQ(ProtocolModule().TempFolder, Temp());  // set all the same
-    EXPECT_EQ(ProtocolModule().PreparedPageName, "nothing.htm");
+    EXPECT_EQ(state_.TempFolder, Temp());  // set all the same
+    EXPECT_EQ(state_.PreparedPageName, "nothing.htm");
     EXPECT_TRUE(TempFiles().empty());
 }
 
@@ -247,26 +240,25 @@ TEST_F(PrepareFlashPageTest, FileErrorsPropagateAndNothingLeavesTheFolder) {
     // A folder in the way of the rewritten page: the page cannot be written.
     fs::create_directories(SpecialFolder("TEMP") + "lesson.htm");
     browser_.location = "Folivra:lesson.htm";
-    EXPECT_THROW(PrepareFlashPage(browser_), std::exception);
+    EXPECT_THROW(PrepareFlashPage(state_, browser_), std::exception);
     EXPECT_TRUE(browser_.navigations.empty());
     EXPECT_FALSE(fs::exists(Temp() + "intro.swf"));
 }
 
 TEST_F(PrepareFlashPageTest, DocumentSourceComesFromTheStore) {
     std::vector<std::string> lines = {"kept"};
-    EXPECT_EQ(GetDocumentSource(std::nullopt, lines), 1);
-    EXPECT_EQ(GetDocumentSource("about:blank", lines), 1);
+    EXPECT_EQ(GetDocumentSource(state_, std::nullopt, lines), 1);
+    EXPECT_EQ(GetDocumentSource(state_, "about:blank", lines), 1);
     EXPECT_EQ(lines, std::vector<std::string>{"kept"});
     // A prepared page still held is not the page on screen.
-    ProtocolModule().PreparedPage = MemoryStream("held copy");
-    ProtocolModule().PreparedPageName = "lesson.htm";
-    EXPECT_EQ(GetDocumentSource("FOLIVRA:lesson.htm", lines), 0);
+    state_.PreparedPage = MemoryStream("held copy");
+    state_.PreparedPageName = "lesson.htm";
+    EXPECT_EQ(GetDocumentSource(state_, "FOLIVRA:lesson.htm", lines), 0);
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "<embed src=\"media/intro.swf\">");
 
-    SetRunningExecutablePath((dir_.Path() / "gone.exe").string());
-    RegisterContentScheme();
-    EXPECT_EQ(GetDocumentSource("Folivra:lesson.htm", lines), 1);  // the error is swallowed
+    state_.ExePath = (dir_.Path() / "gone.exe").string();
+    EXPECT_EQ(GetDocumentSource(state_, "Folivra:lesson.htm", lines), 1);  // the error is swallowed
 }
 
 }  // namespace

@@ -21,21 +21,34 @@ using testing::ScratchDir;
 // Records what a request reports, in order.
 class RecordingSink : public IProtocolSink {
   public:
-    void ReportData(std::uint32_t flags, std::uint32_t progress,
-                    std::uint32_t progressMax) override {
-        calls.push_back("data " + std::to_string(flags) + " " + std::to_string(progress) + " " +
+    void ReportData(DataNotice notice, std::uint32_t progress, std::uint32_t progressMax) override {
+        std::string said;
+        if (notice.first) said += " first";
+        if (notice.last) said += " last";
+        if (notice.fullyAvailable) said += " whole";
+        calls.push_back("data" + said + " " + std::to_string(progress) + " " +
                         std::to_string(progressMax));
     }
-    void ReportResult(HResult result, std::uint32_t error, std::string_view text) override {
-        calls.push_back("result " + std::to_string(result) + " " + std::to_string(error) + " " +
+    void ReportResult(ProtocolResult result, std::uint32_t error, std::string_view text) override {
+        calls.push_back("result " + Name(result) + " " + std::to_string(error) + " " +
                         std::string(text));
+    }
+    static std::string Name(ProtocolResult result) {
+        switch (result) {
+            case ProtocolResult::Ok:
+                return "ok";
+            case ProtocolResult::DataNotAvailable:
+                return "data-not-available";
+            default:
+                return "other";
+        }
     }
     std::vector<std::string> calls;
 };
 
 std::vector<std::string> Reported(std::size_t size) {
     const std::string n = std::to_string(size);
-    return {"data 13 " + n + " " + n, "result 0 0 "};
+    return {"data first last whole " + n + " " + n, "result ok 0 "};
 }
 
 // Reads the whole response with the given buffer size, as the engine does.
@@ -43,7 +56,9 @@ std::string ReadAll(TProtocol& protocol, std::uint32_t bufferSize) {
     std::string data;
     std::vector<char> buffer(bufferSize);
     std::uint32_t n = 0;
-    while (protocol.Read(buffer.data(), bufferSize, n) == E_PENDING) data.append(buffer.data(), n);
+    while (protocol.Read(buffer.data(), bufferSize, n) == ProtocolResult::Pending) {
+        data.append(buffer.data(), n);
+    }
     return data.append(buffer.data(), n);
 }
 
@@ -52,7 +67,6 @@ const std::string kBigEntry(10000, 'x');
 class ProtocolTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetProtocolModule();
         testing::WriteBytes(publication_, testing::ContainerOf({{"index.htm", "<p>home</p>"},
                                                                 {"images/logo.gif", "GIF89a"},
                                                                 {"page.htm", "page from the store"},
@@ -62,19 +76,13 @@ class ProtocolTest : public ::testing::Test {
                                                                 {".folivra/runtime", "own"}},
                                                                "/home/author/Book/")
                                               .Bytes());
-        SetRunningExecutablePath(publication_.string());
-        RegisterContentScheme();
-    }
-    void TearDown() override {
-        SetRunningExecutablePath("");
-        ResetProtocolModule();
     }
 
     // Serves one request; checks what it reports and returns the bytes read back.
     std::string Serve(std::u16string_view url) {
-        TProtocol protocol;
+        TProtocol protocol(state_);
         RecordingSink sink;
-        EXPECT_EQ(protocol.Start(url, sink), S_OK);
+        EXPECT_EQ(protocol.Start(url, sink), ProtocolResult::Ok);
         const std::string data = ReadAll(protocol, 4096);
         EXPECT_EQ(sink.calls, Reported(data.size()));
         return data;
@@ -82,6 +90,7 @@ class ProtocolTest : public ::testing::Test {
 
     ScratchDir folder_{"folivra-protocol"};
     std::filesystem::path publication_ = folder_.Path() / "book";
+    ContentSchemeState state_{publication_.string()};
 };
 
 TEST_F(ProtocolTest, AnswersTheStoreEntryOfTheUrl) {
@@ -118,7 +127,7 @@ TEST_F(ProtocolTest, AnswersTheStoreEntryOfTheUrl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()));
-        ProtocolModule().TempFolder = c.tempFolder;
+        state_.TempFolder = c.tempFolder;
         EXPECT_EQ(Serve(c.url), c.expected);
     }
 }
@@ -127,19 +136,27 @@ TEST_F(ProtocolTest, ReadHandsOutTheResponseInBufferSizedPieces) {
     struct Case {
         std::u16string url;
         std::uint32_t bufferSize;
-        std::vector<std::pair<HResult, std::uint32_t>> reads;
+        std::vector<std::pair<ProtocolResult, std::uint32_t>> reads;
     };
     const Case cases[] = {
-        {u"Folivra:missing.htm", 4096, {{S_FALSE, 0}, {S_FALSE, 0}}},
-        {u"Folivra:big.bin", 4096, {{E_PENDING, 4096}, {E_PENDING, 4096}, {S_FALSE, 1808}}},
-        {u"Folivra:big.bin", 10000, {{S_FALSE, 10000}, {S_FALSE, 0}}},
-        {u"Folivra:index.htm", 0, {{E_PENDING, 0}}},
+        {u"Folivra:missing.htm",
+         4096,
+         {{ProtocolResult::Finished, 0}, {ProtocolResult::Finished, 0}}},
+        {u"Folivra:big.bin",
+         4096,
+         {{ProtocolResult::Pending, 4096},
+          {ProtocolResult::Pending, 4096},
+          {ProtocolResult::Finished, 1808}}},
+        {u"Folivra:big.bin",
+         10000,
+         {{ProtocolResult::Finished, 10000}, {ProtocolResult::Finished, 0}}},
+        {u"Folivra:index.htm", 0, {{ProtocolResult::Pending, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()) + " " + std::to_string(c.bufferSize));
-        TProtocol protocol;
+        TProtocol protocol(state_);
         RecordingSink sink;
-        ASSERT_EQ(protocol.Start(c.url, sink), S_OK);
+        ASSERT_EQ(protocol.Start(c.url, sink), ProtocolResult::Ok);
         std::vector<char> buffer(c.bufferSize + 1);
         for (const auto& [result, count] : c.reads) {
             std::uint32_t n = 99;
@@ -157,14 +174,13 @@ TEST_F(ProtocolTest, ServesThePreparedPageOnceThenTheStore) {
     const Case cases[] = {{"page.htm", "page from the store"}, {"movie.htm", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProtocolModuleState& module = ProtocolModule();
-        module.TempFolder = "/run/user/1000/folivra/";
-        module.PreparedPageName = c.name;
-        module.PreparedPage = MemoryStream("<p>prepared</p>");
+        state_.TempFolder = "/run/user/1000/folivra/";
+        state_.PreparedPageName = c.name;
+        state_.PreparedPage = MemoryStream("<p>prepared</p>");
         const std::u16string url =
             u"Folivra:/run/user/1000/folivra/" + std::u16string(c.name.begin(), c.name.end());
         EXPECT_EQ(Serve(url), "<p>prepared</p>");
-        EXPECT_FALSE(module.PreparedPage.has_value());
+        EXPECT_FALSE(state_.PreparedPage.has_value());
         EXPECT_EQ(Serve(url), c.secondResponse);
     }
 }
@@ -186,9 +202,9 @@ TEST_F(ProtocolTest, SetPositionServesFromAnyByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.url.begin(), c.url.end()) + " " + std::to_string(c.position));
-        TProtocol protocol;
+        TProtocol protocol(state_);
         RecordingSink sink;
-        ASSERT_EQ(protocol.Start(c.url, sink), S_OK);
+        ASSERT_EQ(protocol.Start(c.url, sink), ProtocolResult::Ok);
         char first = 0;
         std::uint32_t n = 0;
         protocol.Read(&first, 1, n);
@@ -208,8 +224,8 @@ TEST_F(ProtocolTest, LaterSeeksStartFromTheKeysTheFirstOneKept) {
     for (char& c : plain) c = static_cast<char>(random());
     testing::WriteBytes(publication_,
                         testing::ContainerOf({{"media.bin", plain}}, "/home/author/Book/").Bytes());
-    const auto readFrom = [](std::uint64_t position) {
-        TProtocol protocol;
+    const auto readFrom = [this](std::uint64_t position) {
+        TProtocol protocol(state_);
         RecordingSink sink;
         protocol.Start(u"Folivra:media.bin", sink);
         protocol.SetPosition(position);
@@ -238,15 +254,15 @@ TEST_F(ProtocolTest, LaterSeeksStartFromTheKeysTheFirstOneKept) {
 
 // A container rewritten in place while its entry is being read: Read fails, nothing is thrown.
 TEST_F(ProtocolTest, ReadFailsWhenTheContainerIsRewrittenMeanwhile) {
-    TProtocol protocol;
+    TProtocol protocol(state_);
     RecordingSink sink;
-    ASSERT_EQ(protocol.Start(u"Folivra:big.bin", sink), S_OK);
+    ASSERT_EQ(protocol.Start(u"Folivra:big.bin", sink), ProtocolResult::Ok);
     char buffer[100];
     std::uint32_t n = 99;
-    ASSERT_EQ(protocol.Read(buffer, 10, n), E_PENDING);
+    ASSERT_EQ(protocol.Read(buffer, 10, n), ProtocolResult::Pending);
     testing::WriteBytes(publication_,
                         testing::ContainerOf({{"big.bin", std::string(10000, 'y')}}).Bytes());
-    EXPECT_EQ(protocol.Read(buffer, sizeof buffer, n), INET_E_DOWNLOAD_FAILURE);
+    EXPECT_EQ(protocol.Read(buffer, sizeof buffer, n), ProtocolResult::DownloadFailed);
     EXPECT_EQ(n, 0u);
 }
 
@@ -264,12 +280,11 @@ TEST_F(ProtocolTest, ServesAReplacedPublicationOnceTheRecheckIntervalHasPassed) 
 }
 
 TEST_F(ProtocolTest, APreparedPageIsServedOnlyForItsOwnName) {
-    ProtocolModuleState& module = ProtocolModule();
-    module.PreparedPageName = "page.htm";
-    module.PreparedPage = MemoryStream("<p>prepared</p>");
+    state_.PreparedPageName = "page.htm";
+    state_.PreparedPage = MemoryStream("<p>prepared</p>");
     EXPECT_EQ(Serve(u"Folivra:Page.htm"), "page from the store");
     EXPECT_EQ(Serve(u"Folivra:index.htm"), "<p>home</p>");
-    EXPECT_TRUE(module.PreparedPage.has_value());
+    EXPECT_TRUE(state_.PreparedPage.has_value());
     EXPECT_EQ(Serve(u"Folivra:page.htm?x=1"), "<p>prepared</p>");  // compared without the query
 }
 
@@ -290,17 +305,16 @@ TEST_F(ProtocolTest, ReportsAnUnreadablePublicationThroughTheSink) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exePath);
-        ProtocolModule().ExePath = c.exePath;
-        TProtocol protocol;
+        state_.ExePath = c.exePath;
+        TProtocol protocol(state_);
         RecordingSink sink;
-        EXPECT_EQ(protocol.Start(u"Folivra:index.htm", sink), S_OK);
+        EXPECT_EQ(protocol.Start(u"Folivra:index.htm", sink), ProtocolResult::Ok);
         EXPECT_EQ(sink.calls,
-                  (std::vector<std::string>{
-                      "data 13 0 0",
-                      "result " + std::to_string(INET_E_DATA_NOT_AVAILABLE) + " 0 " + c.message}));
+                  (std::vector<std::string>{"data first last whole 0 0",
+                                            "result data-not-available 0 " + c.message}));
         std::uint32_t n = 99;
         char byte = 0;
-        EXPECT_EQ(protocol.Read(&byte, 1, n), S_FALSE);
+        EXPECT_EQ(protocol.Read(&byte, 1, n), ProtocolResult::Finished);
         EXPECT_EQ(n, 0u);
     }
 }

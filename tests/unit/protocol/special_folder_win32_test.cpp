@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +11,6 @@
 #include "environment.h"
 #include "temporary_file.h"
 #include "test_container.h"
-// After the reader's headers, whose result codes the system's headers would make macros.
-#include <windows.h>
 
 namespace folivra {
 namespace {

@@ -1,15 +1,14 @@
 // The content scheme driven the way the browser drives it on Windows: through URL monikers of the
 // system's URL moniker library (Wine's in CI), which find the handler in the temporary namespace.
 #include <gtest/gtest.h>
+#include <objbase.h>
+#include <urlmon.h>
 
 #include <string>
 
 #include "content_scheme.h"
 #include "test_container.h"
 #include "url_moniker_scheme_host.h"
-// The system's headers.
-#include <objbase.h>
-#include <urlmon.h>
 
 namespace folivra {
 namespace {
@@ -113,28 +112,25 @@ class UrlMonikerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        ResetProtocolModule();
-        SetRunningExecutablePath(
-            dir_.Write("book.exe", testing::ContainerOf({{"index.htm", kPage},
-                                                         {"empty.htm", ""},
-                                                         {"Pages\\Big.htm", kBigPage},
-                                                         {"a%20b.htm", "escaped"}})
-                                       .Bytes()));
-        host_ = new UrlMonikerSchemeHost;
-        ProtocolModule().SchemeHost = host_;
-        RegisterContentScheme();
+        state_.ExePath = dir_.Write("book.exe", testing::ContainerOf({{"index.htm", kPage},
+                                                                      {"empty.htm", ""},
+                                                                      {"Pages\\Big.htm", kBigPage},
+                                                                      {"a%20b.htm", "escaped"}})
+                                                    .Bytes());
+        host_ = new UrlMonikerSchemeHost(state_);
+        state_.SchemeHost = host_;
+        RegisterContentScheme(state_);
     }
     void TearDown() override {
-        UnregisterContentScheme();
+        UnregisterContentScheme(state_);
         delete host_;
-        ResetProtocolModule();
-        SetRunningExecutablePath("");
         CoUninitialize();
     }
 
     const std::string kPage = Patterned(10000);
     const std::string kBigPage = Patterned(3 * 1024 * 1024 + 1);
     ScratchDir dir_;
+    ContentSchemeState state_{""};
     UrlMonikerSchemeHost* host_ = nullptr;
 };
 
@@ -182,7 +178,7 @@ TEST_F(UrlMonikerTest, PathsThatNameFilesOutsideTheStoreGiveEmptyResponses) {
 }
 
 TEST_F(UrlMonikerTest, TheClassObjectRefusesAggregation) {
-    IClassFactory* factory = NewContentProtocolFactory();
+    IClassFactory* factory = NewContentProtocolFactory(state_);
     IUnknown* instance = reinterpret_cast<IUnknown*>(0x1);
     EXPECT_EQ(factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void**>(&instance)),
               CLASS_E_NOAGGREGATION);
@@ -195,9 +191,9 @@ TEST_F(UrlMonikerTest, TheClassObjectRefusesAggregation) {
 }
 
 TEST_F(UrlMonikerTest, AfterUnregisteringNoContentUrlLoads) {
-    UnregisterContentScheme();
+    UnregisterContentScheme(state_);
     EXPECT_EQ(Fetch(L"Folivra:index.htm").bytes.size(), 0u);
-    RegisterContentScheme();
+    RegisterContentScheme(state_);
     EXPECT_TRUE(Fetch(L"Folivra:index.htm").bytes == kPage);
 }
 

@@ -24,7 +24,7 @@ const std::string kWindow =
     HiddenToolbarSettings();
 
 std::string StoredLastPage() {
-    return RegReadString(PublicationKey(kPublicationId), "LastPage", HKEY_LOCAL_MACHINE);
+    return RegReadString(PublicationKey(kPublicationId), "LastPage", RegistryHive::LocalMachine);
 }
 
 class ClosingTest : public ReaderTest {
@@ -33,7 +33,7 @@ class ClosingTest : public ReaderTest {
     // the log, so that it holds what closing does.
     ReaderController& Open(const std::string& settings, std::vector<StoreFile> files = {}) {
         Publish(settings + kWindow, std::move(files));
-        controller_.emplace(fake_.Platform());
+        controller_.emplace(fake_.Platform(), content_);
         controller_->Create();
         EXPECT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
         fake_.log.clear();
@@ -190,7 +190,7 @@ TEST_P(ReadingPositionTest, StoresTheStartPageWhenNoPageHasCompleted) {
     const PositionCase& c = GetParam();
     if (c.storedBefore != nullptr) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedBefore,
-                       HKEY_LOCAL_MACHINE);
+                       RegistryHive::LocalMachine);
     }
     ReaderController& controller = Open(c.settings);
     EXPECT_TRUE(controller.CloseRequest());
@@ -246,10 +246,10 @@ TEST_F(ClosingTest, EventsAfterTheCloseAreIgnored) {
 
 TEST_F(ClosingTest, EachPublicationKeepsItsOwnPosition) {
     const std::string other = PublicationKey("0F4E2A10-2B1C-4D5E-8F60-718293A4B5C6");
-    RegWriteString(other, "LastPage", "elsewhere.htm", HKEY_LOCAL_MACHINE);
+    RegWriteString(other, "LastPage", "elsewhere.htm", RegistryHive::LocalMachine);
     EXPECT_TRUE(Open("STARTPAGE=Pages\\Intro.htm\r\n").CloseRequest());
     EXPECT_EQ(StoredLastPage(), "Pages\\Intro.htm");
-    EXPECT_EQ(RegReadString(other, "LastPage", HKEY_LOCAL_MACHINE), "elsewhere.htm");
+    EXPECT_EQ(RegReadString(other, "LastPage", RegistryHive::LocalMachine), "elsewhere.htm");
 }
 
 TEST_F(ClosingTest, AStoreThatCannotBeWrittenNeverStopsTheClose) {
@@ -349,7 +349,7 @@ class ProtectionStartUpTest : public ReaderTest,
 TEST_P(ProtectionStartUpTest, InstallsEscAndTheProtectionOptionsBeforeTheFirstPage) {
     const StartUpCase& c = GetParam();
     Publish(c.settings + kWindow);
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
     const auto toolbarDone = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy false");
     ASSERT_NE(toolbarDone, fake_.log.end());

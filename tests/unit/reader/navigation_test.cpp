@@ -45,7 +45,7 @@ class NavigationTest : public ReaderTest {
         return calls;
     }
 
-    ReaderController controller_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform(), content_};
 };
 
 struct CancelCase {

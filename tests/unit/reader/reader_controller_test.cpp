@@ -48,7 +48,7 @@ CallLog WindowSettingCalls(const CallLog& log) {
 }
 
 std::string StoredValue(const std::string& name) {
-    return RegReadString(PublicationKey(kPublicationId), name, HKEY_LOCAL_MACHINE);
+    return RegReadString(PublicationKey(kPublicationId), name, RegistryHive::LocalMachine);
 }
 
 using ReaderControllerTest = ReaderTest;
@@ -69,7 +69,7 @@ TEST_F(ReaderControllerTest, StartUpRunsEveryStepInOrder) {
         "##### PAGES #####\r\nindex.htm|0|\r\n##### END #####\r\n" +
             std::string(kTitled),
         {{"blue.skn", "skin bytes"}});
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     CallLog expected = {
@@ -94,7 +94,7 @@ TEST_F(ReaderControllerTest, StartUpRunsEveryStepInOrder) {
     expected.push_back("SetSelectionDisabled false");
     expected.push_back("Navigate Folivra:index.htm");
     EXPECT_EQ(fake_.log, expected);
-    EXPECT_EQ(ProtocolModule().ExePath, ExePath());
+    EXPECT_EQ(content_.ExePath, ExePath());
     EXPECT_EQ(controller.PublicationId(), kPublicationId);
     EXPECT_EQ(controller.PublicationKey(), PublicationKey(kPublicationId));
     EXPECT_EQ(controller.TempFolder(), TempFolder());
@@ -116,7 +116,7 @@ TEST_F(ReaderControllerTest, TheTemporaryFolderIsMadeOnlyWhenSomethingIsWritten)
                 {{"blue.skn", "skin bytes"}});
         const UnusableTempFolder unusable(Dir());
         fake_.log.clear();
-        ReaderController controller(fake_.Platform());
+        ReaderController controller(fake_.Platform(), content_);
         controller.Create();
 
         const auto errors = std::count_if(fake_.log.begin(), fake_.log.end(), [](const auto& call) {
@@ -154,10 +154,8 @@ TEST_P(StartUpFailureTest, ShowsOneErrorAndStopsAtTheFailingStep) {
         PublishWithoutSettings(c.files);
     } else if (c.container == FailureCase::Publication) {
         Publish(c.settings, c.files);
-    } else {
-        SetRunningExecutablePath(ExePath());
     }
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     CallLog expected;
@@ -271,8 +269,9 @@ TEST_F(ReaderControllerTest, StoredLastPageWithBadPageNumberStopsBeforeNavigatin
         "ONSTARTLASTPAGE=true\r\n##### PAGES #####\r\nintro.htm|x|\r\n##### END #####\r\n"
         "TITLE=Course\r\nINTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n" +
         HiddenToolbarSettings());
-    RegWriteString(PublicationKey(kPublicationId), "LastPage", "Intro.htm", HKEY_LOCAL_MACHINE);
-    ReaderController controller(fake_.Platform());
+    RegWriteString(PublicationKey(kPublicationId), "LastPage", "Intro.htm",
+                   RegistryHive::LocalMachine);
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     ASSERT_FALSE(fake_.log.empty());
@@ -293,7 +292,7 @@ class WindowSettingsTest : public ReaderTest, public ::testing::WithParamInterfa
 TEST_P(WindowSettingsTest, AppliesSizeBorderButtonsStayOnTopAndSkinInOrder) {
     const WindowCase& c = GetParam();
     Publish(c.settings + kTitled, {{"blue.skn", "skin"}});
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     CallLog expected;
@@ -359,7 +358,7 @@ class CaptionTest : public ReaderTest, public ::testing::WithParamInterface<Capt
 
 TEST_P(CaptionTest, CaptionAndApplicationTitleAreTitleAndVersion) {
     Publish(std::string(GetParam().settings) + "INTERFACESIZE=800x600\r\nINTERFACEBORDER=3\r\n");
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     const std::string caption = GetParam().caption;
@@ -395,9 +394,9 @@ TEST_P(StartPageTest, NavigatesLastToTheChosenStartPage) {
             HiddenToolbarSettings());
     if (c.storedLastPage != nullptr) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", c.storedLastPage,
-                       HKEY_LOCAL_MACHINE);
+                       RegistryHive::LocalMachine);
     }
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
 
     EXPECT_EQ(fake_.log.back(), std::string("Navigate ") + c.navigation);
@@ -427,7 +426,7 @@ TEST_F(ReaderControllerTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument)
         fake_.log.clear();
         fake_.browser.hasDocument = hasDocument;
         fake_.browser.zoomLevel = 2;
-        ReaderController controller(fake_.Platform());
+        ReaderController controller(fake_.Platform(), content_);
         controller.Create();
         EXPECT_EQ(controller.TextSizeLevel(), hasDocument ? 2 : 0);
         EXPECT_EQ(std::count(fake_.log.begin(), fake_.log.end(), "TextZoomLevel"),
@@ -438,7 +437,7 @@ TEST_F(ReaderControllerTest, TextSizeLevelIsTheBrowsersOnlyWhenItHoldsADocument)
 TEST_F(ReaderControllerTest, AnyExceptionFromThePlatformIsShownNotThrown) {
     Publish(kTitled);
     fake_.browser.failNavigate = true;
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     EXPECT_NO_THROW(controller.Create());
     EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] Error [navigation refused.]");
 }
@@ -455,7 +454,7 @@ class FirstShowTest : public ReaderTest, public ::testing::WithParamInterface<Sh
 // with the publication's title as caption and the information icon.
 TEST_P(FirstShowTest, MaximisesAndShowsTheStartMessage) {
     Publish(GetParam().settings + std::string(kTitled));
-    ReaderController controller(fake_.Platform());
+    ReaderController controller(fake_.Platform(), content_);
     controller.Create();
     ASSERT_EQ(fake_.log.back(), "Navigate Folivra:index.htm");
     fake_.log.clear();
@@ -499,7 +498,8 @@ TEST(ShowError, AppendsAFullStopAfterCharactersAboveIt) {
     };
     for (const auto& c : cases) {
         FakePlatform fake;
-        ReaderController controller(fake.Platform());
+        ContentSchemeState content("");
+        ReaderController controller(fake.Platform(), content);
         controller.ShowError(c.message);
         EXPECT_EQ(fake.log, CallLog{"MessageBox [Reader] Error [" + std::string(c.shown) + "]"})
             << c.message;

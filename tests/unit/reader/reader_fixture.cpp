@@ -20,14 +20,12 @@ void ReaderTest::SetUp() {
     fs::create_directory(dir_ / "runtime");
     tempFolder_ = UseTempFolderIn(dir_ / "runtime");
     registry_.emplace();
-    ResetProtocolModule();
-    ProtocolModule().SchemeHost = &schemeHost_;
+    content_.ExePath = ExePath();
+    content_.SchemeHost = &schemeHost_;
 }
 
 void ReaderTest::TearDown() {
     registry_.reset();
-    ResetProtocolModule();
-    SetRunningExecutablePath("");
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }
@@ -43,7 +41,6 @@ void ReaderTest::PublishWithoutSettings(const std::vector<StoreFile>& files) {
 
 void ReaderTest::PublishBytes(const std::string& bytes) {
     std::ofstream(ExePath(), std::ios::binary) << bytes;
-    SetRunningExecutablePath(ExePath());
 }
 
 std::vector<std::string> ReaderTest::StrayFiles() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content_scheme.h"
 #include "fake_platform.h"
 #include "scratch_registry.h"
 #include "test_container.h"
@@ -22,14 +23,14 @@ std::string HiddenToolbarSettings();
 std::vector<std::string> HiddenToolbarCalls();
 
 // Each test gets its own folder holding the publication and the private temporary folder, a
-// scratch registry, and a fresh content scheme module whose host records into the shared log.
+// scratch registry, and a fresh content scheme state whose host records into the shared log.
 class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes a publication with this settings document and the given files, and makes it the
-    // running program.
+    // Writes a publication with this settings document and the given files as the program that
+    // the content scheme serves (ExePath).
     void Publish(const std::string& settings, std::vector<StoreFile> files = {});
     void PublishWithoutSettings(const std::vector<StoreFile>& files);
     void PublishBytes(const std::string& bytes);
@@ -46,6 +47,7 @@ class ReaderTest : public ::testing::Test {
     const std::filesystem::path& Dir() const { return dir_; }
 
     FakePlatform fake_;
+    ContentSchemeState content_{""};
 
   private:
     std::filesystem::path dir_;

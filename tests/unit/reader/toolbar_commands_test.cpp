@@ -29,7 +29,7 @@ class CommandTest : public ReaderTest {
             document = "ONSTARTLASTPAGE=true\r\n" + document;
             Publish(document);
             RegWriteString(PublicationKey(kPublicationId), "LastPage", resumeAt,
-                           HKEY_LOCAL_MACHINE);
+                           RegistryHive::LocalMachine);
         } else {
             Publish(document);
         }
@@ -44,7 +44,7 @@ class CommandTest : public ReaderTest {
         controller_.OnButtonClick(7);
     }
 
-    ReaderController controller_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform(), content_};
 };
 
 struct PageCase {

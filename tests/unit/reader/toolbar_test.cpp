@@ -53,7 +53,7 @@ class ToolbarTest : public ReaderTest {
         Publish(settings + kWindow + HiddenToolbarSettings(), std::move(files));
         controller_.Create();
     }
-    ReaderController controller_{fake_.Platform()};
+    ReaderController controller_{fake_.Platform(), content_};
 };
 
 TEST_F(ToolbarTest, ConfiguresEachButtonInOrderBetweenBusyAndReady) {
@@ -236,7 +236,7 @@ TEST_F(ToolbarTest, ColourIdentifiersAndIntegersAreAccepted) {
         fake_.log.clear();
         Publish(std::string("TOOLBARCOLORBACK=") + c.written + "\r\n" + kWindow +
                 HiddenToolbarSettings());
-        ReaderController controller(fake_.Platform());
+        ReaderController controller(fake_.Platform(), content_);
         controller.Create();
         EXPECT_EQ(Calls(fake_.log, {"SetToolbarColor"}),
                   CallLog{"SetToolbarColor " + std::to_string(c.color)})
@@ -313,7 +313,7 @@ TEST_F(ToolbarTest, StopsAtTheFirstBrokenValueOfTheSharedList) {
         for (const auto& [key, line] : lines) broken += line + "\r\n";
         fake_.log.clear();
         Publish(broken + good);
-        ReaderController controller(fake_.Platform());
+        ReaderController controller(fake_.Platform(), content_);
         controller.Create();
         ASSERT_FALSE(fake_.log.empty());
         EXPECT_EQ(fake_.log.back(), "MessageBox [Course 1.0] Error ['bad" + std::to_string(first) +

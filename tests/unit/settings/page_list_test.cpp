@@ -87,8 +87,8 @@ TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
             {"STARTPAGE=Pages\\Start.HTM", "ONSTARTLASTPAGE=" + std::string(c.onStartLastPage)});
         registry_.emplace();  // nothing stored
         if (!c.lastPage.empty()) {
-            ASSERT_TRUE(
-                RegWriteString(key_, "LastPage", std::string(c.lastPage), HKEY_LOCAL_MACHINE));
+            ASSERT_TRUE(RegWriteString(key_, "LastPage", std::string(c.lastPage),
+                                       RegistryHive::LocalMachine));
         }
         const ReadingPosition position = ChooseStartPage(withSwitch, pages_, key_);
         EXPECT_EQ(position.pagePath, c.pagePath) << c.onStartLastPage << " " << c.lastPage;
@@ -98,9 +98,9 @@ TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
 
 TEST_F(ChooseStartPageTest, ABadNumberOnTheMatchingLineIsAConversionError) {
     const SettingsDocument settings({"STARTPAGE=a.htm", "ONSTARTLASTPAGE=true"});
-    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/bad.htm", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/bad.htm", RegistryHive::LocalMachine));
     EXPECT_THROW(ChooseStartPage(settings, pages_, key_), Error);
-    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/nonumber.htm", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/nonumber.htm", RegistryHive::LocalMachine));
     EXPECT_THROW(ChooseStartPage(settings, pages_, key_), Error);
 }
 

@@ -60,25 +60,26 @@ TEST_F(RegistryTest, KeyPathsWithOrWithoutTrailingBackslashAndInAnyCaseAreOneKey
     for (const Case& c : cases) {
         const std::string value = "page " + std::to_string(++round);
         ASSERT_TRUE(RegWriteString(std::string(c.writeKey), std::string(c.writeName), value,
-                                   HKEY_LOCAL_MACHINE));
-        EXPECT_EQ(
-            RegReadString(std::string(c.readKey), std::string(c.readName), HKEY_LOCAL_MACHINE),
-            value)
+                                   RegistryHive::LocalMachine));
+        EXPECT_EQ(RegReadString(std::string(c.readKey), std::string(c.readName),
+                                RegistryHive::LocalMachine),
+                  value)
             << c.writeKey << " " << c.readKey;
     }
 }
 
 TEST_F(RegistryTest, WritingCreatesTheWholePathOfKeys) {
     using registry_store::KeyExists;
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software"));
-    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    EXPECT_FALSE(KeyExists(RegistryHive::LocalMachine, "Software"));
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
     for (std::string_view key : {"Software", "software\\corvalen", "Software\\Corvalen\\Folivra",
                                  "Software\\Corvalen\\Folivra\\Test\\"}) {
-        EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, key)) << key;
+        EXPECT_TRUE(KeyExists(RegistryHive::LocalMachine, key)) << key;
     }
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Corvalen\\Folivra\\Test\\Deeper"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software"));
-    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_CURRENT_USER), "");
+    EXPECT_FALSE(
+        KeyExists(RegistryHive::LocalMachine, "Software\\Corvalen\\Folivra\\Test\\Deeper"));
+    EXPECT_FALSE(KeyExists(RegistryHive::CurrentUser, "Software"));
+    EXPECT_EQ(RegReadString(kKey, "Title", RegistryHive::CurrentUser), "");
 }
 
 TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
@@ -86,11 +87,12 @@ TEST_F(RegistryTest, OnlyStringValuesReadAsText) {
 }
 
 TEST_F(RegistryTest, MissingThingsReadAsEmptyWithoutCreatingTheStore) {
-    EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), "");
+    EXPECT_EQ(RegReadString(kKey, "LastPage", RegistryHive::LocalMachine), "");
     EXPECT_FALSE(std::filesystem::exists(file_));
-    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(RegReadString(kKey, "LastPage", HKEY_LOCAL_MACHINE), "");
-    EXPECT_EQ(RegReadString(std::string(kKey) + "\\Other", "Title", HKEY_LOCAL_MACHINE), "");
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(kKey, "LastPage", RegistryHive::LocalMachine), "");
+    EXPECT_EQ(RegReadString(std::string(kKey) + "\\Other", "Title", RegistryHive::LocalMachine),
+              "");
 }
 
 TEST_F(RegistryTest, KeysAndValuesAreOpaqueBytes) {
@@ -103,13 +105,14 @@ TEST_F(RegistryTest, KeysAndValuesAreOpaqueBytes) {
     };
     for (const std::string& text : texts) {
         const std::string key = "Software\\" + text;
-        ASSERT_TRUE(RegWriteString(key, text, text + "!", HKEY_LOCAL_MACHINE)) << text;
+        ASSERT_TRUE(RegWriteString(key, text, text + "!", RegistryHive::LocalMachine)) << text;
         const std::string value = text + "!";
-        EXPECT_EQ(RegReadString(key, text, HKEY_LOCAL_MACHINE), value.substr(0, value.find('\0')))
+        EXPECT_EQ(RegReadString(key, text, RegistryHive::LocalMachine),
+                  value.substr(0, value.find('\0')))
             << text;
     }
     EXPECT_EQ(RegReadString("Software\\Caf\x80 \xB7 \xC9t\xE9", "Caf\x80 \xB7 \xC9t\xE9",
-                            HKEY_LOCAL_MACHINE),
+                            RegistryHive::LocalMachine),
               "Caf\x80 \xB7 \xC9t\xE9!");
     // Nothing but the store's own files appeared in its folder.
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
@@ -118,14 +121,16 @@ TEST_F(RegistryTest, KeysAndValuesAreOpaqueBytes) {
     }
     // Letters outside A to Z keep their case: 0xC9 and 0xE9 are different names.
     EXPECT_EQ(RegReadString("Software\\Caf\x80 \xB7 \xE9T\xE9", "Caf\x80 \xB7 \xC9t\xE9",
-                            HKEY_LOCAL_MACHINE),
+                            RegistryHive::LocalMachine),
               "");
 }
 
 TEST_F(RegistryTest, EmptyNamesInsideAKeyPathAreRefused) {
     for (std::string_view key : {"\\Software", "Software\\\\Corvalen", "Software\\\\"}) {
-        EXPECT_FALSE(RegWriteString(std::string(key), "Title", "Book", HKEY_LOCAL_MACHINE)) << key;
-        EXPECT_EQ(RegReadString(std::string(key) + "\\", "Title", HKEY_LOCAL_MACHINE), "") << key;
+        EXPECT_FALSE(RegWriteString(std::string(key), "Title", "Book", RegistryHive::LocalMachine))
+            << key;
+        EXPECT_EQ(RegReadString(std::string(key) + "\\", "Title", RegistryHive::LocalMachine), "")
+            << key;
     }
 }
 
@@ -133,24 +138,24 @@ TEST_F(RegistryTest, AStoreThatCannotBeUsedFailsSilently) {
     // The store's folder is a regular file.
     std::ofstream(folder_ / "plain") << "x";
     setenv(kRegistryFileVariable, (folder_ / "plain" / "registry.sqlite3").c_str(), 1);
-    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(kKey, "Title", RegistryHive::LocalMachine), "");
 
     // The store file is not a database: it is left as it was.
     setenv(kRegistryFileVariable, file_.c_str(), 1);
     std::ofstream(file_, std::ios::binary) << std::string(4096, 'x');
-    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(kKey, "Title", RegistryHive::LocalMachine), "");
     EXPECT_EQ(std::filesystem::file_size(file_), 4096u);
 
     // A store of a newer layout is neither read nor changed.
     RemoveStore();
-    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
     QueryStore("PRAGMA user_version = 2");
-    EXPECT_FALSE(RegWriteString(kKey, "Title", "Other", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "");
+    EXPECT_FALSE(RegWriteString(kKey, "Title", "Other", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(kKey, "Title", RegistryHive::LocalMachine), "");
     QueryStore("PRAGMA user_version = 1");
-    EXPECT_EQ(RegReadString(kKey, "Title", HKEY_LOCAL_MACHINE), "Book");
+    EXPECT_EQ(RegReadString(kKey, "Title", RegistryHive::LocalMachine), "Book");
 }
 
 TEST(RegistryStorePath, FollowsTheVariableThenTheUsersDataFolder) {
@@ -213,7 +218,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     for (const std::string prefix : {"first", "second"}) {
         for (int i = 0; i < kCount; ++i) {
             const std::string name = prefix + "-" + std::to_string(i);
-            ASSERT_EQ(RegReadString(kKey, name, HKEY_LOCAL_MACHINE), "value " + name);
+            ASSERT_EQ(RegReadString(kKey, name, RegistryHive::LocalMachine), "value " + name);
         }
     }
     EXPECT_EQ(QueryStore("PRAGMA integrity_check"), "ok");
@@ -224,7 +229,7 @@ TEST_F(RegistryTest, AWriterKilledMidWayLeavesAReadableStore) {
     ASSERT_GT(writer, 0);
     // Let it get well into its loop of writes, then kill it without warning.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (RegReadString(kKey, "killed-50", HKEY_LOCAL_MACHINE).empty() &&
+    while (RegReadString(kKey, "killed-50", RegistryHive::LocalMachine).empty() &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -235,17 +240,18 @@ TEST_F(RegistryTest, AWriterKilledMidWayLeavesAReadableStore) {
 
     // Writes are committed one by one and in order: a run of whole values, then nothing.
     int written = 0;
-    while (RegReadString(kKey, "killed-" + std::to_string(written), HKEY_LOCAL_MACHINE) ==
+    while (RegReadString(kKey, "killed-" + std::to_string(written), RegistryHive::LocalMachine) ==
            "value killed-" + std::to_string(written)) {
         ++written;
     }
     EXPECT_GT(written, 50);
     for (int i = written; i < written + 3; ++i) {
-        EXPECT_EQ(RegReadString(kKey, "killed-" + std::to_string(i), HKEY_LOCAL_MACHINE), "");
+        EXPECT_EQ(RegReadString(kKey, "killed-" + std::to_string(i), RegistryHive::LocalMachine),
+                  "");
     }
     EXPECT_EQ(QueryStore("PRAGMA integrity_check"), "ok");
-    EXPECT_TRUE(RegWriteString(kKey, "after", "still writable", HKEY_LOCAL_MACHINE));
-    EXPECT_EQ(RegReadString(kKey, "after", HKEY_LOCAL_MACHINE), "still writable");
+    EXPECT_TRUE(RegWriteString(kKey, "after", "still writable", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(kKey, "after", RegistryHive::LocalMachine), "still writable");
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ void ExpectOnlyStringValuesReadAsText(const std::string& key) {
         {ValueType::Binary, "text", ""},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(
-            registry_store::WriteValue(HKEY_LOCAL_MACHINE, key, "LastPage", c.type, c.data));
-        EXPECT_EQ(RegReadString(key, "LastPage", HKEY_LOCAL_MACHINE), c.text)
+        ASSERT_TRUE(registry_store::WriteValue(RegistryHive::LocalMachine, key, "LastPage", c.type,
+                                               c.data));
+        EXPECT_EQ(RegReadString(key, "LastPage", RegistryHive::LocalMachine), c.text)
             << static_cast<int>(c.type) << " " << c.data;
     }
-    ASSERT_TRUE(RegWriteString(key, "LastPage", "b.htm", HKEY_LOCAL_MACHINE));
-    const auto stored = registry_store::ReadValue(HKEY_LOCAL_MACHINE, key, "LastPage");
+    ASSERT_TRUE(RegWriteString(key, "LastPage", "b.htm", RegistryHive::LocalMachine));
+    const auto stored = registry_store::ReadValue(RegistryHive::LocalMachine, key, "LastPage");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, ValueType::String);
     EXPECT_EQ(stored->data, std::string("b.htm\0", 6));

@@ -1,26 +1,15 @@
 // The registry store on the Windows registry. These tests change the machine's registry, so they
 // run only under Wine, in the build's own Wine prefix.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <random>
 #include <string>
 
 #include "registry.h"
 #include "registry_store.h"
-#include "registry_value_rules.h"
-
-namespace folivra {
-namespace {
-// Named before windows.h makes HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE macros of its own.
-constexpr RegistryHive kMachine = RegistryHive::HKEY_LOCAL_MACHINE;
-constexpr RegistryHive kUser = RegistryHive::HKEY_CURRENT_USER;
-}  // namespace
-}  // namespace folivra
-
-// From here on the hives' names are the system's.
-#include <windows.h>
-
 #include "registry_store_win32.h"
+#include "registry_value_rules.h"
 
 namespace folivra {
 namespace {
@@ -99,38 +88,39 @@ TEST_F(RegistryWin32Test, OnlyStringValuesReadAsText) {
 }
 
 TEST_F(RegistryWin32Test, KeyPathsInAnyCaseAndWithATrailingBackslashAreOneKey) {
-    ASSERT_TRUE(RegWriteString(key_ + "\\", "Title", "Book", kMachine));
-    EXPECT_EQ(RegReadString(key_, "TITLE", kMachine), "Book");
+    ASSERT_TRUE(RegWriteString(key_ + "\\", "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(key_, "TITLE", RegistryHive::LocalMachine), "Book");
     std::string upper = key_;
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    EXPECT_EQ(RegReadString(upper + "\\", "title", kMachine), "Book");
+    EXPECT_EQ(RegReadString(upper + "\\", "title", RegistryHive::LocalMachine), "Book");
     // The whole path of keys was made; the user's hive is another place.
-    EXPECT_TRUE(registry_store::KeyExists(kMachine, "Software\\" + folder_ + "\\EBOOKS"));
-    EXPECT_EQ(RegReadString(key_, "Title", kUser), "");
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "");
-    EXPECT_EQ(RegReadString(key_ + "\\Deeper", "Title", kMachine), "");
+    EXPECT_TRUE(
+        registry_store::KeyExists(RegistryHive::LocalMachine, "Software\\" + folder_ + "\\EBOOKS"));
+    EXPECT_EQ(RegReadString(key_, "Title", RegistryHive::CurrentUser), "");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "");
+    EXPECT_EQ(RegReadString(key_ + "\\Deeper", "Title", RegistryHive::LocalMachine), "");
 }
 
 TEST_F(RegistryWin32Test, KeyPathsWithEmptyNamesOrZeroBytesAreRefused) {
     const std::string keys[] = {"\\" + key_, "Software\\\\" + folder_, key_ + "\\\\",
                                 key_ + std::string("\0x", 2)};
     for (const std::string& key : keys) {
-        EXPECT_FALSE(RegWriteString(key, "Title", "Book", kMachine)) << key;
-        EXPECT_EQ(RegReadString(key + "\\", "Title", kMachine), "") << key;
+        EXPECT_FALSE(RegWriteString(key, "Title", "Book", RegistryHive::LocalMachine)) << key;
+        EXPECT_EQ(RegReadString(key + "\\", "Title", RegistryHive::LocalMachine), "") << key;
     }
 }
 
 // Earlier readers were 32-bit programs: the machine's values sit in the 32-bit view.
 TEST_F(RegistryWin32Test, TheMachinesValuesLiveInThe32BitView) {
-    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/new.htm", kMachine));
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/new.htm", RegistryHive::LocalMachine));
     EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_32KEY, "LastPage"),
               std::string("pages/new.htm\0", 14));
     EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_64KEY, "LastPage"), "(none)");
 
     WriteRaw(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_32KEY, "LastPage", "pages/old.htm");
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "pages/old.htm");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "pages/old.htm");
 }
 
 // An ordinary user gets no full access to HKEY_LOCAL_MACHINE: the reader reads what Windows kept
@@ -139,36 +129,36 @@ TEST_F(RegistryWin32Test, AnOrdinaryUserUsesTheVirtualStore) {
     WriteRaw(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_32KEY, "LastPage", "pages/machine.htm");
     WriteRaw(HKEY_CURRENT_USER, virtualKey_, 0, "LastPage", "pages/earlier.htm");
     RefuseMachine();
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "pages/earlier.htm");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "pages/earlier.htm");
 
-    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/mine.htm", kMachine));
+    ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/mine.htm", RegistryHive::LocalMachine));
     EXPECT_EQ(RawValue(HKEY_CURRENT_USER, virtualKey_, 0, "LastPage"),
               std::string("pages/mine.htm\0", 15));
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "pages/mine.htm");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "pages/mine.htm");
     EXPECT_EQ(RawValue(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_32KEY, "LastPage"),
               std::string("pages/machine.htm\0", 18));
 
     // With full access the machine's value comes first again.
     registry_store::SetKeyOpener(nullptr);
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "pages/machine.htm");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "pages/machine.htm");
 }
 
 // A machine key that holds no such value leaves the lookup to the virtual store.
 TEST_F(RegistryWin32Test, AValueMissingFromTheMachinesKeyIsLookedForInTheVirtualStore) {
     WriteRaw(HKEY_LOCAL_MACHINE, key_, KEY_WOW64_32KEY, "Title", "Book");
     WriteRaw(HKEY_CURRENT_USER, virtualKey_, 0, "LastPage", "pages/earlier.htm");
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "pages/earlier.htm");
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "pages/earlier.htm");
 }
 
 TEST_F(RegistryWin32Test, WhereNothingGrantsFullAccessReadsAreEmptyAndWritesFail) {
     WriteRaw(HKEY_CURRENT_USER, virtualKey_, 0, "LastPage", "pages/earlier.htm");
     RefuseMachine(true);
-    EXPECT_FALSE(RegWriteString(key_, "LastPage", "pages/mine.htm", kMachine));
-    EXPECT_EQ(RegReadString(key_, "LastPage", kMachine), "");
-    EXPECT_FALSE(RegWriteString(key_, "Title", "Book", kUser));
+    EXPECT_FALSE(RegWriteString(key_, "LastPage", "pages/mine.htm", RegistryHive::LocalMachine));
+    EXPECT_EQ(RegReadString(key_, "LastPage", RegistryHive::LocalMachine), "");
+    EXPECT_FALSE(RegWriteString(key_, "Title", "Book", RegistryHive::CurrentUser));
     // Keys outside "Software" have no virtual store.
     RefuseMachine();
-    EXPECT_FALSE(RegWriteString("System\\" + folder_, "Title", "Book", kMachine));
+    EXPECT_FALSE(RegWriteString("System\\" + folder_, "Title", "Book", RegistryHive::LocalMachine));
 }
 
 }  // namespace

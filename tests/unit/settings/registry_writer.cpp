@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     const long count = std::strtol(argv[3], nullptr, 10);
     for (long i = 0; count == 0 || i < count; ++i) {
         const std::string name = prefix + "-" + std::to_string(i);
-        if (!folivra::RegWriteString(key, name, "value " + name, folivra::HKEY_LOCAL_MACHINE)) {
+        if (!folivra::RegWriteString(key, name, "value " + name,
+                                     folivra::RegistryHive::LocalMachine)) {
             std::fprintf(stderr, "write %s failed\n", name.c_str());
             return 1;
         }

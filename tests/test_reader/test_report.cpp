@@ -5,20 +5,17 @@
 #include <QWebEngineView>
 #include <exception>
 
-#include "content_scheme.h"
 #include "qt_text.h"
 #include "url_mapping.h"
 
-namespace folivra {
+namespace folivra::testing {
 
-TestReport::TestReport(QWebEngineView& view)
-    : view_(view), path_(qEnvironmentVariable("FOLIVRA_TEST_REPORT")) {
-    if (!path_.isEmpty()) {
-        connect(&view_, &QWebEngineView::loadFinished, this, &TestReport::Write);
-        connect(view_.page(), &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
-            if (audible) WriteLine(QStringLiteral("audible"));
-        });
-    }
+TestReport::TestReport(QWebEngineView& view, const ContentSchemeState& content, const QString& path)
+    : QObject(&view), view_(view), content_(content), path_(path) {
+    connect(&view_, &QWebEngineView::loadFinished, this, &TestReport::Write);
+    connect(view_.page(), &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
+        if (audible) WriteLine(QStringLiteral("audible"));
+    });
 }
 
 void TestReport::Write(bool ok) {
@@ -30,7 +27,7 @@ void TestReport::WriteLine(const QString& status) {
     QString location = url.toString();
     try {
         if (IsContentUrl(url)) {
-            location = ContentUrlFromEngine(url, FromAnsi(ProtocolModule().TempFolder));
+            location = ContentUrlFromEngine(url, FromAnsi(content_.TempFolder));
         }
     } catch (const std::exception&) {
         // The engine's form of the URL is reported instead.
@@ -41,4 +38,4 @@ void TestReport::WriteLine(const QString& status) {
     }
 }
 
-}  // namespace folivra
+}  // namespace folivra::testing
