@@ -10,11 +10,11 @@ const std::string& ContentSchemeState::MakeTempFolder() {
 }
 
 void RegisterContentScheme(ContentSchemeState& state) {
-    if (state.SchemeHost) state.SchemeHost->InstallContentScheme(kContentScheme);
+    if (state.SchemeHost) state.SchemeHost->InstallContentScheme(std::string(kContentScheme));
 }
 
 void UnregisterContentScheme(ContentSchemeState& state) {
-    if (state.SchemeHost) state.SchemeHost->RemoveContentScheme(kContentScheme);
+    if (state.SchemeHost) state.SchemeHost->RemoveContentScheme(std::string(kContentScheme));
 }
 
 std::string RunningExecutablePath() {

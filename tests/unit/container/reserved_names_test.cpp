@@ -52,7 +52,6 @@ TEST(ReservedNames, NoLookupFindsAReservedEntry) {
     ASSERT_TRUE(container->FirstLineOf(".folivra/runtime").has_value());
     EXPECT_EQ(container->FirstLineOf(".folivra/runtime")->size, 9);
     EXPECT_TRUE(container->Find("index.htm").has_value());
-    ForgetOpenContainers();
 }
 
 }  // namespace

@@ -128,9 +128,8 @@ TEST_F(CheckReadsAsReader, ForEveryStartUpValue) {
                        {"green.skn", "green"},
                        {"images/top.gif", "GIF89a"},
                        {"images/side.gif", "GIF89a"}});
-        ForgetOpenContainers();
         fake_.log.clear();
-        ReaderController controller(fake_.Platform());
+        ReaderController controller(fake_.Platform(), content_);
         controller.Create();
         const CallLog& log = fake_.log;
         const SettingsDocument settings(SplitLines(text));
