@@ -32,6 +32,11 @@ std::string PagePath(std::string_view text, const SettingsDocument& settings) {
     return path;
 }
 
+bool LeadsOutOfPublication(std::string_view pagePath) {
+    return pagePath.find(':') != std::string_view::npos ||
+           (!pagePath.empty() && (pagePath.front() == '/' || pagePath.front() == '\\'));
+}
+
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey) {
@@ -39,7 +44,7 @@ ReadingPosition ChooseStartPage(const SettingsDocument& settings,
     if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
     std::string lastPage =
         PagePath(RegReadString(publicationKey, "LastPage", HKEY_LOCAL_MACHINE), settings);
-    if (lastPage.empty()) return position;
+    if (lastPage.empty() || LeadsOutOfPublication(lastPage)) return position;
     position.pagePath = std::move(lastPage);
     for (const std::string& line : pageList) {
         if (PagePath(FieldAt(line, '|', 1), settings) == position.pagePath) {

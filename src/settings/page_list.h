@@ -19,13 +19,19 @@ std::string PublicationKey(std::string_view publicationId);
 // "/". Reads DIR from the document on every call.
 std::string PagePath(std::string_view text, const SettingsDocument& settings);
 
+// A page path (PagePath's form) that no page of the publication can have, because it names a host,
+// a drive, a scheme or an absolute path: it begins with "/" or "\\", or holds ":". A web page that
+// was on screen ("//127.0.0.1", "http://example.com/") is never a reading position.
+bool LeadsOutOfPublication(std::string_view pagePath);
+
 struct ReadingPosition {
     std::string pagePath;
     std::int32_t pageNumber = 0;
 };
 
 // STARTPAGE as written with number 0, or with ONSTARTLASTPAGE the stored LastPage through
-// PagePath and its number from the page list (conversion errors propagate).
+// PagePath and its number from the page list (conversion errors propagate). A stored page that
+// leads out of the publication is ignored.
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey);
