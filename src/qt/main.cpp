@@ -1,9 +1,10 @@
 // folivra-reader: the publication's reader window.
 #include <QApplication>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "browser_adapter.h"
 #include "close_routing.h"
@@ -12,14 +13,14 @@
 #include "desktop_adapter.h"
 #include "escape_key.h"
 #include "find_bar.h"
-#include "flash_player.h"
-#include "local_files.h"
 #include "navigation_events.h"
 #include "reader_controller.h"
+#include "reader_profile.h"
 #include "reader_window.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
+#include "start_checks.h"
 #include "test_report.h"
 #include "toolbar_adapter.h"
 #include "toolbar_shortcuts.h"
@@ -27,20 +28,10 @@
 namespace folivra {
 namespace {
 
-// Nothing of the publication reaches the disk: the profile is off the record and caches nothing.
-void SetUpProfile(QWebEngineProfile& profile) {
-    profile.setHttpCacheType(QWebEngineProfile::NoCache);
-    profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
-    profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    KeepPagesFromLocalFiles(profile);
-    InstallFlashPlayer(profile);
-}
-
 int RunReader(QApplication& app) {
     ContentSchemeHandler handler;
     QWebEngineProfile profile;
-    SetUpProfile(profile);
+    SetUpReaderProfile(profile);
     ProfileSchemeHost schemeHost(profile, handler);
     ProtocolModule().SchemeHost = &schemeHost;
 
@@ -93,8 +84,14 @@ int main(int argc, char** argv) {
     if (folivra::IsRegistrationOnlyStart(arguments)) {
         return 0;
     }
+    if (const auto refusal = folivra::RootWithoutSandbox(arguments)) {
+        std::fprintf(stderr, "%s\n", *refusal);
+        return 1;
+    }
     folivra::RegisterEngineScheme();
+    auto guard = std::make_unique<folivra::DisplayStartGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     try {
         return folivra::RunReader(app);
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 #include "reader_page.h"
 
 class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 
 namespace folivra {
 
@@ -36,6 +37,7 @@ class NavigationEvents : public QObject {
 
   private:
     bool Request(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    void NewWindow(QWebEngineNewWindowRequest& request);
     void UrlChanged(const QUrl& url);
     void LoadingChanged(const QWebEngineLoadingInfo& info);
     void Commit(const QUrl& url);
