@@ -21,9 +21,11 @@ namespace folivra {
 //   URL changed), or, when a load of the same URL changed none, just before its end;
 // - document-complete: the end of the load of that accepted top-level navigation, whether it
 //   succeeded, failed or was stopped.
-// A cancelled navigation produces neither; an in-page fragment link and a script's history
-// change produce none of the three. Frames produce before-navigate only: the engine does not
-// tell the page's owner when a frame's document commits or ends. See docs/platform.md.
+// A cancelled navigation produces neither; a reload raises no before-navigate (a refresh raises
+// none on Windows either); an in-page fragment link and a script's history change produce none of
+// the three. A content URL with a host is refused before the reader is asked. Frames produce
+// before-navigate only: the engine does not tell the page's owner when a frame's document commits
+// or ends. See docs/platform.md.
 class NavigationEvents : public QObject {
     Q_OBJECT
   public:

@@ -146,7 +146,12 @@ void RequestPolicyTest::everyKindOfRequest() {
     QFETCH(bool, allowNetwork);
     QFETCH(bool, reaches);
     RequestPolicyOf(site_->Profile())->SetNetworkAllowed(allowNetwork);
-    QVERIFY(site_->Load("Folivra:index.htm"));
+    // The refused top-level navigation of a row before may still end, as a failed load, first.
+    bool loaded = false;
+    for (int attempt = 0; attempt < 3 && !loaded; ++attempt) {
+        loaded = site_->Load("Folivra:index.htm");
+    }
+    QVERIFY(loaded);
     // Each row asks for a path of its own, once.
     const QString token = QString::number(QDateTime::currentMSecsSinceEpoch());
     const bool local = address.startsWith(u'/');

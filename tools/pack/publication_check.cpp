@@ -53,6 +53,7 @@ constexpr std::string_view kKnownKeys[] = {
     "ONCLOSEPASSWORD",
     "SECURITYMOUSE",
     "SECURITYCUT",
+    "ALLOWNETWORK",
 };
 constexpr int kButtons = 12;
 constexpr int kLastIcon = 88;
