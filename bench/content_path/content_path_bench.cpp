@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "content_scheme.h"
-#include "local_files.h"
+#include "request_policy.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "url_mapping.h"
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     profile.setHttpCacheType(QWebEngineProfile::NoCache);
     ProfileSchemeHost host(profile, handler);
     if (store) {
-        KeepPagesFromLocalFiles(profile);
+        InstallRequestPolicy(profile);
         content.SchemeHost = &host;
         RegisterContentScheme(content);
     }

@@ -8,6 +8,13 @@
 // - where the player's files are: the reader serves them under a path no publication file can
 //   have ("|" never occurs in a store path).
 //
+// It also guards the page against an engine fault: a reference that begins with "//" names a host,
+// and resolved against a publication page it gives a content URL with a host, which this engine's
+// XMLHttpRequest and workers cannot take as a page wrote it (the page's renderer stops at an
+// internal check and the page goes blank). The same URL given as text is parsed without that
+// fault, and the reader refuses it as no file of the publication. So XMLHttpRequest and workers
+// get their URL resolved to text here first.
+//
 // The player starts each movie on its own, with sound, and shows no overlay of its own, as the
 // original plug-in did.
 (() => {
@@ -15,6 +22,37 @@
     const contentScheme = window.location.protocol;  // only publication pages run this
 
     const engineFetch = window.fetch;
+
+    const asText = (url) => {
+        try {
+            return new URL(String(url), document.baseURI).href;
+        } catch (error) {
+            return url;  // the engine reports what is wrong with it
+        }
+    };
+    const engineOpen = XMLHttpRequest.prototype.open;
+    Object.defineProperty(XMLHttpRequest.prototype, "open", {
+        value: function open(method, url, ...rest) {
+            return engineOpen.call(this, method, asText(url), ...rest);
+        },
+        writable: true,
+        configurable: true,
+    });
+    for (const name of ["Worker", "SharedWorker"]) {
+        const EngineWorker = window[name];
+        if (typeof EngineWorker !== "function") continue;
+        Object.defineProperty(window, name, {
+            value: {
+                [name]: class extends EngineWorker {
+                    constructor(url, ...rest) {
+                        super(asText(url), ...rest);
+                    }
+                },
+            }[name],
+            writable: true,
+            configurable: true,
+        });
+    }
 
     const responseHeaders = (xhr) => {
         const headers = new Headers();

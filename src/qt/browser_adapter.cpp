@@ -8,6 +8,7 @@
 #include "page_printer.h"
 #include "protection_filters.h"
 #include "qt_text.h"
+#include "request_policy.h"
 #include "url_mapping.h"
 #include "zoom_levels.h"
 
@@ -65,6 +66,12 @@ void BrowserAdapter::SetZoom(std::int32_t level) {
 
 void BrowserAdapter::ShowFind() {
     if (findRequested_) findRequested_();
+}
+
+void BrowserAdapter::SetNetworkAllowed(bool allowed) {
+    if (RequestPolicy* policy = RequestPolicyOf(*view_.page()->profile())) {
+        policy->SetNetworkAllowed(allowed);
+    }
 }
 
 void BrowserAdapter::SetSelectionDisabled(bool disabled) {

@@ -31,6 +31,7 @@ class BrowserAdapter : public QObject, public IBrowser {
     std::int32_t TextZoomLevel() override;
     void SetPrintFooter(const std::string& text) override { printFooter_ = text; }
     void SetSelectionDisabled(bool disabled) override;
+    void SetNetworkAllowed(bool allowed) override;
     bool GoBack() override;
     bool GoForward() override;
     void Stop() override;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "exit_password_prompt.h"
 #include "qt_text.h"
@@ -24,6 +26,10 @@ void DesktopAdapter::ShowMessage(const std::string& text, const std::string& cap
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void DesktopAdapter::OpenOnDesktop(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(FromAnsi(url), QUrl::TolerantMode));
 }
 
 // Every window of the reader goes to the task bar, as the whole application does on Windows.

@@ -1,6 +1,7 @@
 #include "navigation_events.h"
 
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 
 #include "content_scheme.h"
 #include "qt_text.h"
@@ -23,6 +24,7 @@ NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events,
                                      bool isMainFrame) { return Request(url, type, isMainFrame); });
     connect(&page_, &QWebEnginePage::urlChanged, this, &NavigationEvents::UrlChanged);
     connect(&page_, &QWebEnginePage::loadingChanged, this, &NavigationEvents::LoadingChanged);
+    connect(&page_, &QWebEnginePage::newWindowRequested, this, &NavigationEvents::NewWindow);
 }
 
 std::string NavigationEvents::CoreUrl(const QUrl& url, const ContentSchemeState& content) {
@@ -35,15 +37,29 @@ bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType t
         if (isMainFrame && !expected_.isEmpty()) expected_ = url;
         return true;
     }
+    // A reload asks nothing, as the browser control raises no before-navigate for it; the rule
+    // would cancel it anyway, the page on screen being named like its target.
+    if (IsContentUrlWithHost(url)) return false;
     bool cancel = false;
-    events_.BeforeNavigate(isMainFrame ? NavigationLevel::TopLevel : NavigationLevel::Frame,
-                           CoreUrl(url, content_), cancel);
+    if (type != QWebEnginePage::NavigationTypeReload) {
+        events_.BeforeNavigate(isMainFrame ? NavigationLevel::TopLevel : NavigationLevel::Frame,
+                               CoreUrl(url, content_), cancel);
+    }
     if (cancel) return false;
     if (isMainFrame) {
         expected_ = url;
         committed_ = false;
     }
     return true;
+}
+
+// The reader has one window: a link meant for a new one (target="_blank", window.open) never
+// opens one. One that the reader clicked is a top-level navigation all the same, so a link to
+// the web or to mail goes to the desktop as any such link does; nothing else happens.
+void NavigationEvents::NewWindow(QWebEngineNewWindowRequest& request) {
+    if (!request.isUserInitiated()) return;
+    bool cancel = false;
+    events_.BeforeNavigate(NavigationLevel::TopLevel, CoreUrl(request.requestedUrl()), cancel);
 }
 
 void NavigationEvents::UrlChanged(const QUrl& url) {

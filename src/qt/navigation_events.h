@@ -11,6 +11,7 @@
 #include "reader_page.h"
 
 class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
 
 namespace folivra {
 
@@ -21,9 +22,11 @@ namespace folivra {
 //   URL changed), or, when a load of the same URL changed none, just before its end;
 // - document-complete: the end of the load of that accepted top-level navigation, whether it
 //   succeeded, failed or was stopped.
-// A cancelled navigation produces neither; an in-page fragment link and a script's history
-// change produce none of the three. Frames produce before-navigate only: the engine does not
-// tell the page's owner when a frame's document commits or ends. See docs/platform.md.
+// A cancelled navigation produces neither; a reload raises no before-navigate (a refresh raises
+// none on Windows either); an in-page fragment link and a script's history change produce none of
+// the three. A content URL with a host is refused before the reader is asked. Frames produce
+// before-navigate only: the engine does not tell the page's owner when a frame's document commits
+// or ends. See docs/platform.md.
 class NavigationEvents : public QObject {
     Q_OBJECT
   public:
@@ -38,6 +41,7 @@ class NavigationEvents : public QObject {
 
   private:
     bool Request(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
+    void NewWindow(QWebEngineNewWindowRequest& request);
     void UrlChanged(const QUrl& url);
     void LoadingChanged(const QWebEngineLoadingInfo& info);
     void Commit(const QUrl& url);

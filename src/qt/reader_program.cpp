@@ -3,9 +3,10 @@
 
 #include <QApplication>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "browser_adapter.h"
 #include "close_routing.h"
@@ -14,31 +15,21 @@
 #include "desktop_adapter.h"
 #include "escape_key.h"
 #include "find_bar.h"
-#include "flash_player.h"
-#include "local_files.h"
 #include "navigation_events.h"
 #include "page_printer.h"
 #include "product.h"
 #include "reader_controller.h"
+#include "reader_profile.h"
 #include "reader_window.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
+#include "start_checks.h"
 #include "toolbar_adapter.h"
 #include "toolbar_shortcuts.h"
 
 namespace folivra {
 namespace {
-
-// Nothing of the publication reaches the disk: the profile is off the record and caches nothing.
-void SetUpProfile(QWebEngineProfile& profile) {
-    profile.setHttpCacheType(QWebEngineProfile::NoCache);
-    profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
-    profile.settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    KeepPagesFromLocalFiles(profile);
-    InstallFlashPlayer(profile);
-}
 
 int RunReader(QApplication& app, const ReaderExtension& extend) {
     // The one content scheme state of the process: the window's controller registers the scheme
@@ -46,7 +37,7 @@ int RunReader(QApplication& app, const ReaderExtension& extend) {
     ContentSchemeState content(RunningExecutablePath());
     ContentSchemeHandler handler(content);
     QWebEngineProfile profile;
-    SetUpProfile(profile);
+    SetUpReaderProfile(profile);
     ProfileSchemeHost schemeHost(profile, handler);
     content.SchemeHost = &schemeHost;
 
@@ -99,8 +90,14 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
     if (IsRegistrationOnlyStart(arguments)) {
         return 0;
     }
+    if (const auto refusal = RootWithoutSandbox(arguments)) {
+        std::fprintf(stderr, "%s\n", *refusal);
+        return 1;
+    }
     RegisterEngineScheme();
+    auto guard = std::make_unique<DisplayStartGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     try {
         return RunReader(app, extend);
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "reader_page.h"
+#include "renderer_recovery.h"
 
 namespace folivra {
 namespace {
@@ -69,6 +70,7 @@ ReaderWindow::ReaderWindow(QWebEngineProfile& profile, QWidget* parent) : QWidge
     pageColumn_ = new QVBoxLayout;
     pageColumn_->setSpacing(0);
     pageColumn_->addWidget(banner_);
+    pageColumn_->addWidget(new RendererRecovery(*browser_->page(), client));
     pageColumn_->addWidget(browser_, 1);
     dockLayout_->addWidget(panelToolbar_);
     dockLayout_->addLayout(pageColumn_, 1);

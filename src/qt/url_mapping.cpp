@@ -79,4 +79,8 @@ bool IsContentUrl(const QUrl& url) {
     return url.scheme().compare(QLatin1String(kEngineScheme), Qt::CaseInsensitive) == 0;
 }
 
+bool IsContentUrlWithHost(const QUrl& url) {
+    return IsContentUrl(url) && !url.host().isEmpty();
+}
+
 }  // namespace folivra

@@ -37,4 +37,8 @@ std::optional<QUrl> RootedUrl(const QUrl& url);
 // True for a URL of the content scheme, whatever the letter case of its scheme.
 bool IsContentUrl(const QUrl& url);
 
+// A content URL with a host ("//host/x" resolved against a publication page): it names no file of
+// the publication, and the reader neither requests nor shows it.
+bool IsContentUrlWithHost(const QUrl& url);
+
 }  // namespace folivra

@@ -3,6 +3,7 @@
 
 #include "content_scheme.h"
 #include "message_text.h"
+#include "page_list.h"
 #include "reader_controller.h"
 #include "registry.h"
 #include "text_helpers.h"
@@ -59,15 +60,20 @@ bool ReaderController::QueryClose() {
     return typed.has_value() && LowerAscii(*typed) == LowerAscii(Setting("ONCLOSEPASSWORD"));
 }
 
-// A Flash page on screen through its prepared copy is remembered by its own page path.
+// A Flash page on screen through its prepared copy is remembered by its own page path. Only a
+// page of the publication is a reading position: with anything else on screen the stored one
+// stays.
 void ReaderController::FinishClose() {
     if (IsTrue(Setting("ONCLOSEMESSAGESHOW"))) {
         ShowMessageBox(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
                        MessageIcon::Information);
     }
-    const std::string& lastPage =
-        temporaryPagePath_.empty() ? currentPagePath_ : temporaryPagePath_;
-    RegWriteString(publicationKey_, "LastPage", lastPage, RegistryHive::LocalMachine);
+    const bool flashCopy = !temporaryPagePath_.empty();
+    const std::string& lastPage = flashCopy ? temporaryPagePath_ : currentPagePath_;
+    if ((flashCopy || pageOnScreenIsPublication_) &&
+        !LeadsOutOfPublication(PagePath(lastPage, settings_))) {
+        RegWriteString(publicationKey_, "LastPage", lastPage, RegistryHive::LocalMachine);
+    }
     settings_.Clear();
     pageList_.clear();
     UnregisterContentScheme(content_);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "flash_page.h"
+#include "link_rules.h"
 #include "page_list.h"
 #include "reader_controller.h"
 #include "text_helpers.h"
@@ -25,18 +26,37 @@ bool ReaderController::DiagnosticsMode() const {
     return platform_.desktop.CommandLineArgument(1) == kDiagnosticsSwitch;
 }
 
-// Only a navigation to a page at the top level of the publication can be cancelled: one whose
-// page path equals the file name of the document on screen, wherever that document lies.
-void ReaderController::BeforeNavigate(NavigationLevel /*level*/, const std::string& url,
-                                      bool& cancel) {
+// A top-level link to the web or to mail opens on the desktop instead, and an address a page may
+// not reach (the network unless the author allows it, local files, the reader's own resources)
+// is refused. Of the rest, only a navigation to a page at the top level of the publication can
+// be cancelled: one whose page path equals the file name of the document on screen, wherever that
+// document lies.
+void ReaderController::BeforeNavigate(NavigationLevel level, const std::string& url, bool& cancel) {
     if (Closed()) return;  // the settings are gone
     try {
+        const bool topLevel = level == NavigationLevel::TopLevel;
+        if (topLevel && OpensOnDesktop(url)) {
+            cancel = true;
+            OpenOnDesktop(url);
+            return;
+        }
+        if (!PageMayRequest(url, topLevel, IsTrue(Setting("ALLOWNETWORK")))) {
+            cancel = true;
+            return;
+        }
         const std::string target = PagePath(url, settings_);
         const std::string onScreen = PagePath(platform_.browser.LocationURL(), settings_);
         if (target == FileNamePart(onScreen)) cancel = true;
     } catch (const std::exception& error) {
         ShowError(error.what());
     }
+}
+
+// A publication with an exit password keeps its reader inside it (a classroom kiosk, an exam): a
+// browser or mail window would be a way out past the password, so there such links open nothing.
+void ReaderController::OpenOnDesktop(const std::string& url) {
+    if (IsTrue(Setting("ONCLOSEPASSWORDSHOW"))) return;
+    platform_.desktop.OpenOnDesktop(url);
 }
 
 // Only the first navigate-complete between two top-level document completions runs the Flash
@@ -61,6 +81,7 @@ void ReaderController::DocumentComplete(NavigationLevel level, const std::string
     if (level != NavigationLevel::TopLevel || Closed()) return;
     try {
         currentPagePath_ = FieldAt(url, ':', 2);
+        pageOnScreenIsPublication_ = KindOfAddress(url) == AddressKind::Publication;
         if (const auto number = PageNumberOf(currentPagePath_, pageList_, settings_)) {
             currentPageNumber_ = *number;
         }

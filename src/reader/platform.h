@@ -28,6 +28,9 @@ class IBrowser : public IPageBrowser {
     virtual void SetPrintFooter(const std::string& text) = 0;
     // Whether the reader may select text in the pages and frames loaded from now on.
     virtual void SetSelectionDisabled(bool disabled) = 0;
+    // Whether pages' own requests may reach the network (http, https, ws, wss) from now on;
+    // they may not until this says so.
+    virtual void SetNetworkAllowed(bool allowed) = 0;
     // History steps; false when there is no page to go to or the browser refuses.
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
@@ -131,6 +134,8 @@ class IDesktop {
     virtual void RegisterEscHotKey() = 0;
     // From now on no window of the reader sees the right mouse button pressed or released.
     virtual void InstallRightButtonFilter() = 0;
+    // Hands a web or mail address to the desktop's web browser or mail program.
+    virtual void OpenOnDesktop(const std::string& url) = 0;
 };
 
 // Where a navigation event comes from: the page itself (its top-level

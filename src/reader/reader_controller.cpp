@@ -101,6 +101,7 @@ void ReaderController::BuildWindow() {
     if (IsTrue(Setting("ONCLOSEESC"))) RegisterEscHotKey();
     if (IsTrue(Setting("SECURITYMOUSE"))) WithholdRightButton();
     SetTextSelectionOption(IsTrue(Setting("SECURITYCUT")));
+    platform_.browser.SetNetworkAllowed(IsTrue(Setting("ALLOWNETWORK")));
 
     const ReadingPosition start = ChooseStartPage(settings_, pageList_, publicationKey_);
     currentPagePath_ = start.pagePath;

@@ -124,6 +124,8 @@ class ReaderController : public IBrowserEvents {
     void StepTextSize();
     void ShowFind();
     void ShowInformation();
+    // A link to the web or to mail, clicked in a page or on the banner.
+    void OpenOnDesktop(const std::string& url);
 
     // Start-up steps whose behaviour arrives with the closing and protection features.
     void RegisterEscHotKey();
@@ -142,6 +144,7 @@ class ReaderController : public IBrowserEvents {
     std::string currentPagePath_;
     std::int32_t currentPageNumber_ = 0;
     std::string temporaryPagePath_;
+    bool pageOnScreenIsPublication_ = true;  // the last completed top-level document
     std::int32_t textSizeLevel_ = 0;
     bool flashHandled_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "content_scheme.h"
 #include "extract.h"
+#include "link_rules.h"
 #include "memory_stream.h"
 #include "reader_controller.h"
 #include "startup_values.h"
@@ -58,8 +59,14 @@ void ReaderController::OnBannerClick() {
     }
 }
 
+// A link to the web or to mail opens on the desktop and leaves the publication on screen.
 void ReaderController::FollowBannerLink() {
-    platform_.browser.Navigate(Setting("BANNERSLINK"));
+    const std::string link = Setting("BANNERSLINK");
+    if (OpensOnDesktop(link)) {
+        OpenOnDesktop(link);
+    } else {
+        platform_.browser.Navigate(link);
+    }
 }
 
 void ReaderController::SetupToolbarAndBanners() {

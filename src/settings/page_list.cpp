@@ -50,6 +50,11 @@ std::optional<std::int32_t> PageNumberOf(std::string_view pagePath,
     return std::nullopt;
 }
 
+bool LeadsOutOfPublication(std::string_view pagePath) {
+    return pagePath.find(':') != std::string_view::npos ||
+           (!pagePath.empty() && (pagePath.front() == '/' || pagePath.front() == '\\'));
+}
+
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey) {
@@ -57,7 +62,7 @@ ReadingPosition ChooseStartPage(const SettingsDocument& settings,
     if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
     std::string lastPage =
         PagePath(RegReadString(publicationKey, "LastPage", RegistryHive::LocalMachine), settings);
-    if (lastPage.empty()) return position;
+    if (lastPage.empty() || LeadsOutOfPublication(lastPage)) return position;
     position.pagePath = std::move(lastPage);
     position.pageNumber = PageNumberOf(position.pagePath, pageList, settings).value_or(0);
     return position;

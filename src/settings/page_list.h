@@ -29,6 +29,10 @@ std::int32_t PageLineNumber(std::string_view line);
 std::optional<std::int32_t> PageNumberOf(std::string_view pagePath,
                                          const std::vector<std::string>& pageList,
                                          const SettingsDocument& settings);
+// A page path (PagePath's form) that no page of the publication can have, because it names a host,
+// a drive, a scheme or an absolute path: it begins with "/" or "\\", or holds ":". A web page that
+// was on screen ("//127.0.0.1", "http://example.com/") is never a reading position.
+bool LeadsOutOfPublication(std::string_view pagePath);
 
 struct ReadingPosition {
     std::string pagePath;
@@ -36,7 +40,8 @@ struct ReadingPosition {
 };
 
 // STARTPAGE as written with number 0, or with ONSTARTLASTPAGE the stored LastPage through
-// PagePath and its number from the page list (conversion errors propagate).
+// PagePath and its number from the page list (conversion errors propagate). A stored page that
+// leads out of the publication is ignored.
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey);

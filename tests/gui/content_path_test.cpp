@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "local_files.h"
+#include "request_policy.h"
 #include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
@@ -128,7 +128,7 @@ void ContentPathTest::initTestCase() {
     files.emplace_back("local.htm", LocalFilePage(dir_.path()).toStdString());
     site_ = std::make_unique<testing::ServedPublication>(
         dir_.filePath("site").toStdString(), std::move(files),
-        [](QWebEngineProfile& profile) { KeepPagesFromLocalFiles(profile); });
+        [](QWebEngineProfile& profile) { InstallRequestPolicy(profile); });
 }
 
 void ContentPathTest::cleanupTestCase() {

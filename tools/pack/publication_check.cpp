@@ -56,6 +56,7 @@ constexpr std::string_view kKnownKeys[] = {
     "ONCLOSEPASSWORD",
     "SECURITYMOUSE",
     "SECURITYCUT",
+    "ALLOWNETWORK",
 };
 constexpr int kLastIcon = kIconCount - 1;
 

@@ -228,6 +228,30 @@ TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
     }
 }
 
+// Only pages of the publication are reading positions: with a web page or an empty document on
+// screen (or a page path that leads out of the publication) the position stored before stays.
+TEST_F(ClosingTest, StoresOnlyPagesOfThePublication) {
+    struct Case {
+        const char* completed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Folivra:pages/b.htm", "pages/b.htm"},       {"http://127.0.0.1/", "pages/a.htm"},
+        {"https://example.com/x.htm", "pages/a.htm"}, {"about:blank", "pages/a.htm"},
+        {"data:text/html,x", "pages/a.htm"},          {"Folivra://127.0.0.1/x.htm", "pages/a.htm"},
+        {"Folivra:/etc/x.htm", "pages/a.htm"},
+    };
+    for (const Case& c : cases) {
+        RegWriteString(PublicationKey(kPublicationId), "LastPage", "pages/a.htm",
+                       HKEY_LOCAL_MACHINE);
+        ReaderController& controller = Open("");
+        fake_.browser.locationUrl = c.completed;
+        controller.DocumentComplete(NavigationLevel::TopLevel, c.completed);
+        EXPECT_TRUE(controller.CloseRequest());
+        EXPECT_EQ(StoredLastPage(), c.stored) << c.completed;
+    }
+}
+
 // Once the settings and the page list are gone, browser events and Esc change nothing.
 TEST_F(ClosingTest, EventsAfterTheCloseAreIgnored) {
     ReaderController& controller = Open("ONCLOSEESC=true\r\n");

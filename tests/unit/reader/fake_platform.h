@@ -62,6 +62,9 @@ class FakeBrowser : public IBrowser {
         log_.push_back("GoForward");
         return canGoForward;
     }
+    void SetNetworkAllowed(bool allowed) override {
+        log_.push_back(std::string("SetNetworkAllowed ") + (allowed ? "true" : "false"));
+    }
     void Stop() override { log_.push_back("Stop"); }
     void Print(bool withDialog) override {
         log_.push_back(withDialog ? "Print with dialog" : "Print");
@@ -187,6 +190,7 @@ class FakeDesktop : public IDesktop {
     }
     void RegisterEscHotKey() override { log_.push_back("RegisterEscHotKey"); }
     void InstallRightButtonFilter() override { log_.push_back("InstallRightButtonFilter"); }
+    void OpenOnDesktop(const std::string& url) override { log_.push_back("OpenOnDesktop " + url); }
 
     std::vector<std::string> arguments;
     std::optional<std::string> typedPassword = "";

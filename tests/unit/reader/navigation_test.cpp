@@ -20,11 +20,13 @@ constexpr const char* kSettings =
 
 class NavigationTest : public ReaderTest {
   protected:
-    void Start(const std::vector<std::string>& arguments = {}) {
+    // extra: settings that win over the usual ones.
+    void Start(const std::vector<std::string>& arguments = {}, const std::string& extra = "") {
         fake_.desktop.arguments = arguments;
-        Publish(kSettings + HiddenToolbarSettings(), {{"start.htm", "<p>start</p>"},
-                                                      {"lesson.htm", "<embed src=\"media/m.swf\">"},
-                                                      {"media/m.swf", "FWS"}});
+        Publish(extra + kSettings + HiddenToolbarSettings(),
+                {{"start.htm", "<p>start</p>"},
+                 {"lesson.htm", "<embed src=\"media/m.swf\">"},
+                 {"media/m.swf", "FWS"}});
         controller_.Create();
         fake_.log.clear();
     }
@@ -85,6 +87,78 @@ TEST_F(NavigationTest, CancelsOnlyATopLevelTargetNamedLikeThePageOnScreen) {
     }
     EXPECT_EQ(controller_.CurrentPagePath(), "start.htm");
     EXPECT_TRUE(fake_.log.empty());
+}
+
+// Every address by what it leads to: the publication and what a page makes itself pass (then the
+// rule above decides); the web and mail open on the desktop from the top level and are refused in
+// frames unless the author allows the network; everything else is refused everywhere.
+TEST_F(NavigationTest, LinksLeavingThePublicationOpenOnTheDesktopOrAreRefused) {
+    struct Case {
+        const char* target;
+        // cancelled at the top level and in a frame, without and with ALLOWNETWORK
+        bool topLevel, frame, frameWithNetwork;
+        bool opensOnDesktop;  // from the top level, unless an exit password is set
+    };
+    const Case cases[] = {
+        {"Folivra:pages/intro.htm", false, false, false, false},
+        {"about:blank", false, false, false, false},
+        {"about:srcdoc", false, false, false, false},
+        {"data:text/html,<p>x</p>", false, false, false, false},
+        {"blob:folivra://x/0b7c", false, false, false, false},
+        {"http://127.0.0.1/", true, true, false, true},
+        {"HTTPS://example.com/a.htm", true, true, false, true},
+        {"mailto:ann@example.com", true, true, true, true},
+        {"ws://127.0.0.1:8080/", true, true, false, false},
+        {"wss://example.com/", true, true, false, false},
+        {"qrc:/player/LICENSE_MIT", true, true, true, false},
+        {"file:///etc/passwd", true, true, true, false},
+        {"chrome://crash", true, true, true, false},
+        {"javascript:alert(1)", true, true, true, false},
+        {"ftp://example.com/", true, true, true, false},
+        {"no-scheme.htm", true, true, true, false},
+    };
+    for (const char* extra : {"", "ALLOWNETWORK=true\r\n", "ONCLOSEPASSWORDSHOW=true\r\n"}) {
+        const bool network = extra[0] == 'A';
+        const bool password = extra[0] == 'O';
+        Start({}, extra);
+        fake_.browser.locationUrl = "Folivra:start.htm";
+        for (const Case& c : cases) {
+            fake_.log.clear();
+            bool cancel = false;
+            controller_.BeforeNavigate(NavigationLevel::TopLevel, c.target, cancel);
+            EXPECT_EQ(cancel, c.topLevel) << extra << c.target;
+            const CallLog opened{std::string("OpenOnDesktop ") + c.target};
+            EXPECT_EQ(fake_.log, c.opensOnDesktop && !password ? opened : CallLog{})
+                << extra << c.target;
+            fake_.log.clear();
+            cancel = false;
+            controller_.BeforeNavigate(NavigationLevel::Frame, c.target, cancel);
+            EXPECT_EQ(cancel, network ? c.frameWithNetwork : c.frame) << extra << c.target;
+            EXPECT_TRUE(fake_.log.empty()) << extra << c.target;
+        }
+        EXPECT_EQ(controller_.CurrentPagePath(), "start.htm");
+    }
+}
+
+TEST_F(NavigationTest, TheAuthorsKeyAloneLetsPagesReachTheNetwork) {
+    for (const auto& [extra, allowed] : {std::pair{"", false},
+                                         {"ALLOWNETWORK=true\r\n", true},
+                                         {"ALLOWNETWORK=True\r\n", true},
+                                         {"ALLOWNETWORK=yes\r\n", false},
+                                         {"ALLOWNETWORK=\r\n", false}}) {
+        fake_.log.clear();
+        Publish(std::string(extra) + kSettings + HiddenToolbarSettings());
+        controller_.Create();
+        const auto set = std::find_if(fake_.log.begin(), fake_.log.end(), [](const auto& call) {
+            return call.rfind("SetNetworkAllowed", 0) == 0;
+        });
+        ASSERT_NE(set, fake_.log.end());
+        EXPECT_EQ(*set, allowed ? "SetNetworkAllowed true" : "SetNetworkAllowed false") << extra;
+        // Before the first page is asked for.
+        EXPECT_LT(set - fake_.log.begin(),
+                  std::find(fake_.log.begin(), fake_.log.end(), "Navigate Folivra:start.htm") -
+                      fake_.log.begin());
+    }
 }
 
 struct CompleteCase {

@@ -92,6 +92,7 @@ TEST_F(ReaderControllerTest, StartUpRunsEveryStepInOrder) {
     const CallLog toolbar = HiddenToolbarCalls();
     expected.insert(expected.end(), toolbar.begin(), toolbar.end());
     expected.push_back("SetSelectionDisabled false");
+    expected.push_back("SetNetworkAllowed false");
     expected.push_back("Navigate Folivra:index.htm");
     EXPECT_EQ(fake_.log, expected);
     EXPECT_EQ(content_.ExePath, ExePath());

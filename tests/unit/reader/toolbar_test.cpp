@@ -79,10 +79,10 @@ TEST_F(ToolbarTest, ConfiguresEachButtonInOrderBetweenBusyAndReady) {
     const auto busy = std::find(fake_.log.begin(), fake_.log.end(), "SetBusy true");
     ASSERT_GE(fake_.log.end() - busy, static_cast<long>(expectedStart.size()));
     EXPECT_EQ(CallLog(busy, busy + static_cast<long>(expectedStart.size())), expectedStart);
-    const CallLog expectedEnd = {"RepaintButton 12",           "DockBannerAbovePage",
-                                 "SetBannerVisible false",     "SetBannerColor -2147483633",
-                                 "SetBannerHint [Visit us]",   "SetBusy false",
-                                 "SetSelectionDisabled false", "Navigate Folivra:index.htm"};
+    const CallLog expectedEnd = {
+        "RepaintButton 12",           "DockBannerAbovePage",      "SetBannerVisible false",
+        "SetBannerColor -2147483633", "SetBannerHint [Visit us]", "SetBusy false",
+        "SetSelectionDisabled false", "SetNetworkAllowed false",  "Navigate Folivra:index.htm"};
     EXPECT_EQ(CallLog(fake_.log.end() - static_cast<long>(expectedEnd.size()), fake_.log.end()),
               expectedEnd);
 }
@@ -399,7 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/tmp/top.gif",
                    "",
                    {"LoadBannerPicture {temp}top.gif holding []", "SetBusy false",
-                    "SetSelectionDisabled false", "Navigate Folivra:index.htm"}},
+                    "SetSelectionDisabled false", "SetNetworkAllowed false",
+                    "Navigate Folivra:index.htm"}},
         BannerCase{"UnknownExtension",
                    "banners/top.xyz",
                    "Unknown picture file extension (.xyz)",
@@ -407,18 +408,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "MessageBox [Course 1.0] Error [Unknown picture file extension (.xyz)]"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(ToolbarTest, BannerClickNavigatesToTheLinkAsWritten) {
-    Start("BANNERSLINK=http://example.com/Offer.htm\r\n");
-    fake_.log.clear();
-    controller_.OnBannerClick();
-    EXPECT_EQ(fake_.log, CallLog{"Navigate http://example.com/Offer.htm"});
-    EXPECT_EQ(controller_.CurrentPagePath(), "index.htm");
+// A link to the web or to mail opens on the desktop and the publication stays on screen; with an
+// exit password it opens nothing. Any other link is navigated to as written.
+TEST_F(ToolbarTest, BannerClickOpensWebLinksOnTheDesktopAndNavigatesToTheRest) {
+    struct Case {
+        std::string settings;
+        CallLog calls;
+    };
+    const Case cases[] = {
+        {"BANNERSLINK=http://example.com/Offer.htm\r\n",
+         {"OpenOnDesktop http://example.com/Offer.htm"}},
+        {"BANNERSLINK=HTTPS://example.com/\r\n", {"OpenOnDesktop HTTPS://example.com/"}},
+        {"BANNERSLINK=mailto:shop@example.com\r\n", {"OpenOnDesktop mailto:shop@example.com"}},
+        {"BANNERSLINK=http://example.com/\r\nONCLOSEPASSWORDSHOW=true\r\n", {}},
+        {"BANNERSLINK=Folivra:pages/offer.htm\r\n", {"Navigate Folivra:pages/offer.htm"}},
+        {"BANNERSLINK=Folivra:pages/offer.htm\r\nONCLOSEPASSWORDSHOW=true\r\n",
+         {"Navigate Folivra:pages/offer.htm"}},
+        {"", {"Navigate "}},
+    };
+    for (const Case& c : cases) {
+        Start(c.settings);
+        fake_.log.clear();
+        controller_.OnBannerClick();
+        EXPECT_EQ(fake_.log, c.calls) << c.settings;
+        EXPECT_EQ(controller_.CurrentPagePath(), "index.htm");
+    }
 
     fake_.log.clear();
     fake_.browser.failNavigate = true;
     controller_.OnBannerClick();
-    EXPECT_EQ(fake_.log, (CallLog{"Navigate http://example.com/Offer.htm",
-                                  "MessageBox [Course 1.0] Error [navigation refused.]"}));
+    EXPECT_EQ(fake_.log,
+              (CallLog{"Navigate ", "MessageBox [Course 1.0] Error [navigation refused.]"}));
 }
 
 }  // namespace

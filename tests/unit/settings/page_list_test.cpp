@@ -81,6 +81,14 @@ TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
         {"true", "pages/elsewhere.htm", "pages/elsewhere.htm", 0},
         // a stored page that PagePath empties counts as none
         {"true", "folivra:", "Pages\\Start.HTM", 0},
+        // a stored value that is no page of the publication (a web page that was on screen, a
+        // host, an absolute path, a scheme or a drive) is ignored
+        {"true", "//127.0.0.1", "Pages\\Start.HTM", 0},
+        {"true", "//127.0.0.1/pages/intro.htm", "Pages\\Start.HTM", 0},
+        {"true", "http://example.com/", "Pages\\Start.HTM", 0},
+        {"true", "/etc/passwd", "Pages\\Start.HTM", 0},
+        {"true", "\\\\server\\share\\a.htm", "Pages\\Start.HTM", 0},
+        {"true", "c:\\temp\\a.htm", "Pages\\Start.HTM", 0},
     };
     for (const Case& c : cases) {
         SettingsDocument withSwitch(

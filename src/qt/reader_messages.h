@@ -1,0 +1,20 @@
+#pragma once
+
+// The texts the Qt reader itself shows or prints, kept in one place so the same failure always
+// gives the same words.
+namespace folivra::reader_messages {
+
+// The page's renderer process ended; shown above the page with a button that reloads it.
+inline constexpr const char* kPageStopped = "This page stopped working; reload it to read on.";
+inline constexpr const char* kReload = "Reload";
+
+// Printed on standard error when the reader cannot start; the program then ends with status 1.
+inline constexpr const char* kRootWithoutSandbox =
+    "folivra-reader: the web engine cannot shield publications from this system when run as "
+    "root, so run the reader as an ordinary user (or set QTWEBENGINE_DISABLE_SANDBOX=1 if you "
+    "accept that risk).";
+inline constexpr const char* kNoDisplay =
+    "folivra-reader: there is no display to show the window on, so run it from a desktop session "
+    "(or point DISPLAY or WAYLAND_DISPLAY at one).";
+
+}  // namespace folivra::reader_messages
