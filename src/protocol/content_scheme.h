@@ -29,10 +29,10 @@ struct ContentSchemeState {
     ContentSchemeState(const ContentSchemeState&) = delete;
     ContentSchemeState& operator=(const ContentSchemeState&) = delete;
 
-    // The process's temporary folder, ending with the separator: SpecialFolder("TEMP"), asked for
-    // each time, so that a folder removed meanwhile is made again. The folder is made at the first
-    // call only: a publication that writes nothing never needs it. Throws Error when no private
-    // folder can be made. Sets TempFolder.
+    // The process's temporary folder, ending with the separator, for a file about to be written
+    // there: SpecialFolder("TEMP"), which makes the folder at the first call (a publication that
+    // writes nothing never needs it) and makes it anew if it was removed meanwhile. Sets
+    // TempFolder. Throws Error when no private folder can be made.
     const std::string& MakeTempFolder();
 
     ISchemeHost* SchemeHost = nullptr;  // set by the platform before RegisterContentScheme
