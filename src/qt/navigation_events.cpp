@@ -59,7 +59,8 @@ bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType t
 void NavigationEvents::NewWindow(QWebEngineNewWindowRequest& request) {
     if (!request.isUserInitiated()) return;
     bool cancel = false;
-    events_.BeforeNavigate(NavigationLevel::TopLevel, CoreUrl(request.requestedUrl()), cancel);
+    events_.BeforeNavigate(NavigationLevel::TopLevel, CoreUrl(request.requestedUrl(), content_),
+                           cancel);
 }
 
 void NavigationEvents::UrlChanged(const QUrl& url) {

@@ -181,7 +181,7 @@ void ContentPathTest::pagesCannotNavigateToLocalFiles() {
             .toString()
             .contains("local secret");
     };
-    const auto restore = qScopeGuard([&] { KeepPagesFromLocalFiles(site_->Profile()); });
+    const auto restore = qScopeGuard([&] { InstallRequestPolicy(site_->Profile()); });
     for (const bool blocked : {true, false}) {
         if (!blocked) site_->Profile().setUrlRequestInterceptor(nullptr);
         QVERIFY(Load("Folivra:index.htm"));

@@ -243,7 +243,7 @@ TEST_F(ClosingTest, StoresOnlyPagesOfThePublication) {
     };
     for (const Case& c : cases) {
         RegWriteString(PublicationKey(kPublicationId), "LastPage", "pages/a.htm",
-                       HKEY_LOCAL_MACHINE);
+                       RegistryHive::LocalMachine);
         ReaderController& controller = Open("");
         fake_.browser.locationUrl = c.completed;
         controller.DocumentComplete(NavigationLevel::TopLevel, c.completed);
