@@ -1,9 +1,13 @@
 // folivra-reader: the publication's reader window.
+#include <fcntl.h>
+
 #include <QApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "browser_adapter.h"
 #include "close_routing.h"
@@ -17,6 +21,7 @@
 #include "navigation_events.h"
 #include "reader_controller.h"
 #include "reader_window.h"
+#include "runtime_names.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -37,7 +42,35 @@ void SetUpProfile(QWebEngineProfile& profile) {
     InstallFlashPlayer(profile);
 }
 
-int RunReader(QApplication& app) {
+// The publication this reader shows, and the path whose file name gives the default application
+// title. Started by the publication's front program, the reader gets an open descriptor of the
+// publication and reads the store through it, so a publication moved or renamed while it runs
+// keeps working; the path is the one the publication was started as. Started by itself, the
+// reader reads its own program file. The handover is not passed on to programs the reader
+// starts.
+struct Publication {
+    std::string store;
+    std::string name;
+};
+
+Publication TakePublication() {
+    Publication publication{RunningExecutablePath(), RunningExecutablePath()};
+    const char* descriptor = std::getenv(kPublicationDescriptorVariable);
+    const char* path = std::getenv(kPublicationPathVariable);
+    char* end = nullptr;
+    const long fd = descriptor ? std::strtol(descriptor, &end, 10) : -1;
+    if (path && end && end != descriptor && *end == '\0' && fd >= 0 && fd < 65536 &&
+        fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) == 0) {
+        publication.store = "/proc/self/fd/" + std::to_string(fd);
+        publication.name = path;
+        SetRunningExecutablePath(publication.store);
+    }
+    unsetenv(kPublicationDescriptorVariable);
+    unsetenv(kPublicationPathVariable);
+    return publication;
+}
+
+int RunReader(QApplication& app, const Publication& publication) {
     ContentSchemeHandler handler;
     QWebEngineProfile profile;
     SetUpProfile(profile);
@@ -54,7 +87,7 @@ int RunReader(QApplication& app) {
     KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
     BrowserAdapter browser(form->Browser(), [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
-    desktop.SetApplicationTitle(DefaultApplicationTitle(RunningExecutablePath()));
+    desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
     TestReport report(form->Browser());
 
     ReaderController* handlers = nullptr;
@@ -93,10 +126,11 @@ int main(int argc, char** argv) {
     if (folivra::IsRegistrationOnlyStart(arguments)) {
         return 0;
     }
+    const folivra::Publication publication = folivra::TakePublication();
     folivra::RegisterEngineScheme();
     QApplication app(argc, argv);
     try {
-        return folivra::RunReader(app);
+        return folivra::RunReader(app, publication);
     } catch (const std::exception& error) {
         qCritical("%s", error.what());
         return 1;
