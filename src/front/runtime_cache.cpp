@@ -82,8 +82,8 @@ std::string CacheFolder() {
         const char* home = std::getenv("HOME");
         if (!home || home[0] != '/') throw CacheUnusable("no home folder");
         base = std::string(home) + "/.cache";
-        if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) Unusable(base, errno);
     }
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) Unusable(base, errno);
     const std::string folder = base + "/folivra";
     OwnFolder(folder);
     return folder;

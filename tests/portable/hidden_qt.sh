@@ -77,15 +77,16 @@ start() {
     pids+=($!)
 }
 # shows NAME: the first page has loaded, and the screen shows its colour.
+blue_pixels() {
+    import -window root "$SCRATCH/screen.png"
+    convert "$SCRATCH/screen.png" -fill black +opaque '#3366cc' -fill white -opaque '#3366cc' \
+        -format '%[fx:int(mean*w*h)]' info:
+}
+on_screen() { [ "$(blue_pixels)" -gt 20000 ]; }
 shows() {
     wait_for 120 loaded "$SCRATCH/$1.report" ||
         fail "$1: no page loaded: $(cat "$SCRATCH/$1.out")"
-    sleep 1
-    import -window root "$SCRATCH/$1.png"
-    local blue
-    blue=$(convert "$SCRATCH/$1.png" -fill black +opaque '#3366cc' -fill white -opaque '#3366cc' \
-        -format '%[fx:mean*w*h]' info:)
-    [ "${blue%.*}" -gt 20000 ] || fail "$1: the start page is not on the screen ($blue pixels)"
+    wait_for 30 on_screen || fail "$1: the start page is not on the screen ($(blue_pixels) pixels)"
 }
 stop_all() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
