@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
-# shows its first page; two started at once share one unpacking; a runtime file removed from
-# the cache, or an unpacking killed half-way, is noticed and set right; a cache that is a link
-# makes the runtime go to a temporary folder that is removed afterwards. A small publication
-# says what to install, with status 127 and no loader error.
+# shows its first page, and goes on serving pages when it is moved; two started at once share one
+# unpacking; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
+# and set right; a cache that is a link makes the runtime go to a temporary folder that is
+# removed afterwards. A small publication says what to install, with status 127 and no loader
+# error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
 PACK=$1
@@ -109,6 +110,13 @@ runtime=$(runtimes)
 rm "$runtime/lib/libQt6Svg.so.6"
 start again
 shows again
+# Moved while it runs, the publication still serves its pages: the toolbar's Next opens the next.
+mv "$SCRATCH/Portable Book" "$SCRATCH/Moved Book"
+window=$(xdotool search --onlyvisible --name '^book 1\.0$' | head -n 1)
+xdotool mousemove --window "$window" 98 63 click 1
+wait_for 60 grep -q "^ok.*chapter-1" "$SCRATCH/again.report" ||
+    fail "no next page after the publication moved: $(cat "$SCRATCH/again.report")"
+mv "$SCRATCH/Moved Book" "$SCRATCH/Portable Book"
 stop_all
 [ -f "$runtime/lib/libQt6Svg.so.6" ] || fail "the removed file was not put back"
 
