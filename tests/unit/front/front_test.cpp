@@ -1,5 +1,6 @@
 // The front program's parts: the runtime's manifest, unpacking with its digest check, the
 // check of an unpacked runtime, and the library check.
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -217,6 +218,20 @@ TEST(LibraryCheckTest, FindsWhatTheLoaderWouldMiss) {
     setenv("LD_LIBRARY_PATH", fs::path(FOLIVRA_NEEDED_FIXTURE).parent_path().c_str(), 1);
     EXPECT_TRUE(CheckLibraries(program).Complete());
     unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST(LibraryCheckTest, AnOlderCLibraryIsNamed) {
+    // The program as if built with a C library from the future: it asks for GLIBC_2.99.
+    std::string program = ReadFile(FOLIVRA_NEEDS_FIXTURE);
+    const std::size_t at = program.find("GLIBC_2.34");
+    ASSERT_NE(at, std::string::npos);
+    program.replace(at, 10, "GLIBC_2.99");
+    setenv("LD_LIBRARY_PATH", fs::path(FOLIVRA_NEEDED_FIXTURE).parent_path().c_str(), 1);
+    const LibraryReport report = CheckLibraries(program);
+    unsetenv("LD_LIBRARY_PATH");
+    EXPECT_TRUE(report.missing.empty());
+    EXPECT_EQ(report.glibcNeeded, "2.99");
+    EXPECT_EQ(report.glibcFound, "2." + std::string(gnu_get_libc_version()).substr(2));
 }
 
 TEST(LibraryCheckTest, AScriptOrAStaticProgramNeedsNothing) {
