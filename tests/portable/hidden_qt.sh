@@ -3,8 +3,8 @@
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
 # shows its first page, and goes on serving pages when it is moved; two started at once share one
 # unpacking; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
-# and set right; a cache that is a link makes the runtime go to a temporary folder that is
-# removed afterwards. A small publication says what to install, with status 127 and no loader
+# and set right; a cache that is a link, or full, makes the runtime go to a temporary folder that
+# is removed afterwards. A small publication says what to install, with status 127 and no loader
 # error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
@@ -143,4 +143,16 @@ shows linked
 stop_all
 [ -z "$(ls "$SCRATCH/elsewhere")" ] || fail "something was written through the link"
 [ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
+
+# A full cache: the unpacking there stops and leaves nothing; a temporary folder serves instead.
+rm -rf "$XDG_CACHE_HOME"
+mkdir -p "$XDG_CACHE_HOME"
+mount -t tmpfs -o size=4m tmpfs "$XDG_CACHE_HOME"
+start full
+shows full
+stop_all
+[ -z "$(runtimes)" ] || fail "a runtime stayed in the full cache: $(runtimes)"
+! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "a half unpacking stayed in the full cache"
+[ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
+umount "$XDG_CACHE_HOME"
 echo PASS
