@@ -210,6 +210,9 @@ inline std::string NoFrontProgram(std::string_view programName, std::string_view
     return "no front program: " + std::string(programName) +
            " is neither beside folivra-pack nor in " + std::string(installFolder);
 }
+inline constexpr std::string_view kReaderWithPortable =
+    "--reader names the reader of a small publication; a portable one carries the reader of its "
+    "runtime";
 inline std::string NoPortableRuntime(std::string_view installFolder) {
     return "no portable runtime: build the folivra-portable-runtime target, or install it in " +
            std::string(installFolder);

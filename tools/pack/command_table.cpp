@@ -21,7 +21,7 @@ const CommandOption kJson = {"--json", "",
 // The options pack and run share: everything that decides what goes into the publication.
 std::vector<CommandOption> PackOptions() {
     return {
-        {"--reader", "PROGRAM", "the reader program to store (small publications)"},
+        {"--reader", "PROGRAM", "the reader program a small publication stores"},
         {"--portable", "", "carry the reader's whole runtime: opens where Qt is not installed"},
         {"--settings", "FILE", "the settings document (default: SOURCE_DIR/folivra.settings)"},
         {"--id", "GUID", "the publication id, kept in SOURCE_DIR/folivra.id from then on"},

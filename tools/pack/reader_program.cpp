@@ -77,6 +77,7 @@ std::vector<WriterEntry> RuntimeEntries(bool portable, const std::string& namedR
         entries.push_back({RuntimeEntryName(name), file, fs::file_size(file)});
     };
     if (portable) {
+        if (!namedReader.empty()) throw Error(std::string(messages::kReaderWithPortable));
         const fs::path runtime = FindPortableRuntime();
         add(kManifestEntry, runtime / kManifestEntry);
         add(kFilesEntry, runtime / kFilesEntry);
