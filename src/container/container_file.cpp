@@ -30,6 +30,10 @@ std::optional<IndexEntry> ContainerFile::Find(std::string_view storePath) const 
     return index_->Lookup(LookupKey(trailer_.BasePathText(), storePath));
 }
 
+std::optional<IndexEntry> ContainerFile::FindOwn(std::string_view name) const {
+    return index_->Lookup(LookupKey(trailer_.BasePathText(), ReservedStoreName(name)));
+}
+
 std::optional<IndexEntry> ContainerFile::FirstLineOf(std::string_view storePath) const {
     return index_->FirstLineOf(LookupKey(trailer_.BasePathText(), storePath));
 }

@@ -9,8 +9,10 @@
 
 namespace folivra {
 
-bool ExtractEntry(const ContainerFile& container, std::string_view storePath, MemoryStream& out) {
-    const std::optional<IndexEntry> entry = container.Find(storePath);
+namespace {
+
+bool ExtractIndexEntry(const ContainerFile& container, const std::optional<IndexEntry>& entry,
+                       MemoryStream& out) {
     if (!entry) return false;
     container.CheckInStore(*entry);  // before the stream grows by the entry's size
     const auto size = static_cast<std::uint64_t>(entry->size);
@@ -19,6 +21,16 @@ bool ExtractEntry(const ContainerFile& container, std::string_view storePath, Me
         container.ReadEntry(*entry, 0, size, scrambler::kInitialKey, target);
     });
     return true;
+}
+
+}  // namespace
+
+bool ExtractEntry(const ContainerFile& container, std::string_view storePath, MemoryStream& out) {
+    return ExtractIndexEntry(container, container.Find(storePath), out);
+}
+
+bool ExtractOwnEntry(const ContainerFile& container, std::string_view name, MemoryStream& out) {
+    return ExtractIndexEntry(container, container.FindOwn(name), out);
 }
 
 // The source belongs to the caller: the container borrows it for this one call.

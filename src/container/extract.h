@@ -18,5 +18,8 @@ class ContainerFile;
 // The same on an open source, read afresh, and on an opened container.
 bool ExtractEntry(ByteSource& source, std::string_view storePath, MemoryStream& out);
 bool ExtractEntry(const ContainerFile& container, std::string_view storePath, MemoryStream& out);
+// The same for the reader's own entry called name (ContainerFile::FindOwn), which ExtractEntry
+// never finds.
+bool ExtractOwnEntry(const ContainerFile& container, std::string_view name, MemoryStream& out);
 
 }  // namespace folivra

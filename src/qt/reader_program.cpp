@@ -1,12 +1,16 @@
 // The reader program as it runs from a publication (the window and the process).
 #include "reader_program.h"
 
+#include <fcntl.h>
+
 #include <QApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "browser_adapter.h"
 #include "close_routing.h"
@@ -21,6 +25,7 @@
 #include "reader_controller.h"
 #include "reader_profile.h"
 #include "reader_window.h"
+#include "runtime_names.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
 #include "skin_frame.h"
@@ -31,10 +36,37 @@
 namespace folivra {
 namespace {
 
-int RunReader(QApplication& app, const ReaderExtension& extend) {
+// The publication this reader shows, and the path whose file name gives the default application
+// title. Started by the publication's front program, the reader gets an open descriptor of the
+// publication and reads the store through it, so a publication moved or renamed while it runs
+// keeps working; the path is the one the publication was started as. Started by itself, the
+// reader reads its own program file. The handover is not passed on to programs the reader
+// starts.
+struct Publication {
+    std::string store;
+    std::string name;
+};
+
+Publication TakePublication() {
+    Publication publication{RunningExecutablePath(), RunningExecutablePath()};
+    const char* descriptor = std::getenv(kPublicationDescriptorVariable);
+    const char* path = std::getenv(kPublicationPathVariable);
+    char* end = nullptr;
+    const long fd = descriptor ? std::strtol(descriptor, &end, 10) : -1;
+    if (path && end && end != descriptor && *end == '\0' && fd >= 0 && fd < 65536 &&
+        fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) == 0) {
+        publication.store = "/proc/self/fd/" + std::to_string(fd);
+        publication.name = path;
+    }
+    unsetenv(kPublicationDescriptorVariable);
+    unsetenv(kPublicationPathVariable);
+    return publication;
+}
+
+int RunReader(QApplication& app, const Publication& publication, const ReaderExtension& extend) {
     // The one content scheme state of the process: the window's controller registers the scheme
     // and writes its files through it, the engine's handler serves requests from it.
-    ContentSchemeState content(RunningExecutablePath());
+    ContentSchemeState content(publication.store);
     ContentSchemeHandler handler(content);
     QWebEngineProfile profile;
     SetUpReaderProfile(profile);
@@ -51,7 +83,7 @@ int RunReader(QApplication& app, const ReaderExtension& extend) {
     KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
     BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
-    desktop.SetApplicationTitle(DefaultApplicationTitle(content.ExePath));
+    desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
     if (extend) extend(ReaderParts{form->Browser(), browser.Printer(), content});
 
     ReaderController* handlers = nullptr;
@@ -94,12 +126,13 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
         std::fprintf(stderr, "%s\n", *refusal);
         return 1;
     }
+    const Publication publication = TakePublication();
     RegisterEngineScheme();
     auto guard = std::make_unique<DisplayStartGuard>();
     QApplication app(argc, argv);
     guard.reset();
     try {
-        return RunReader(app, extend);
+        return RunReader(app, publication, extend);
     } catch (const std::exception& error) {
         qCritical("%s", error.what());
         return 1;

@@ -56,13 +56,14 @@ sed -i 's|^WEB=.*|WEB=/home/jdoe/site/index.htm|' "$HOME_DIR/books/Course One/fo
 grep -q "^warning: WEB: '/home/jdoe/site/index.htm' names a home folder" "$SCRATCH/out" ||
     fail "check does not warn about a home folder: $(cat "$SCRATCH/out")"
 
-# --- run, with a stand-in reader that reports what it was given and ends as told
+# --- run, with a stand-in reader that reports what it was given and ends as told. The front
+# program runs it from memory and names the publication in FOLIVRA_PUBLICATION.
 export XDG_RUNTIME_DIR="$SCRATCH/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 STUB=$SCRATCH/stub-reader
 cat >"$STUB" <<'STUB'
 #!/bin/sh
-printf '%s\n' "$0" "$@" >"$STUB_REPORT"
+printf '%s\n' "$FOLIVRA_PUBLICATION" "$@" >"$STUB_REPORT"
 [ -x "$0" ] || exit 99
 case ${STUB_END:-} in
     kill) kill -KILL $$ ;;

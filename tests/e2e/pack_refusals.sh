@@ -65,6 +65,10 @@ site=$(new_site no-reader)
 run_fails "the reader program $SCRATCH/missing is not a file" \
     "$PACK" pack "$site" -o "$SCRATCH/book" --reader "$SCRATCH/missing"
 
+run_fails "a portable one carries the reader of its runtime" \
+    "$PACK" pack "$site" -o "$SCRATCH/book" --reader "$READER" --portable
+[ ! -e "$SCRATCH/book" ] || fail "a refused portable pack wrote the publication"
+
 run_fails "unknown command 'pak'" "$PACK" pak "$SAMPLE"
 run_fails "unknown option --output" "$PACK" pack "$SAMPLE" --output x
 run_fails "name the publication to write with -o OUTPUT" "$PACK" pack "$SAMPLE"

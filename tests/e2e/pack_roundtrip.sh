@@ -17,7 +17,7 @@ for source in "$SCRATCH/guide" "$SITE"; do
     book=$SCRATCH/book-$(basename "$source" | tr ' ' _)
     "$PACK" pack "$source" -o "$book" --reader "$READER" >/dev/null
     [ -x "$book" ] || fail "$book is not executable"
-    cmp -n "$(stat -c %s "$READER")" "$READER" "$book" || fail "$book does not begin with the reader"
+    "$PACK" extract "$book" '.folivra/runtime/reader' | cmp - "$READER" || fail "$book does not carry the reader"
     "$PACK" verify "$book" >/dev/null || fail "verify rejects $book"
 
     out=$SCRATCH/out-$(basename "$book")
@@ -29,7 +29,9 @@ for source in "$SCRATCH/guide" "$SITE"; do
     done
     iconv -f UTF-8 -t WINDOWS-1252 "$source/folivra.settings" | cmp - "$out/$(lower "$id")" ||
         fail "the settings document of $source is not stored under its id"
-    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) - 1))" ] ||
+    # Every file but the id file, and the reader program the publication carries.
+    cmp "$out/.folivra/runtime/reader" "$READER" || fail "extract --all did not write the reader entry"
+    [ "$(find "$out" -type f | wc -l)" -eq "$(find "$source" -type f | wc -l)" ] ||
         fail "extract --all wrote other files than the entries"
 
     # One entry by its store path, in any letter case, to standard output and to a file.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <fstream>
 
+#include "reserved_names.h"
+#include "runtime_names.h"
 #include "writer.h"
 
 namespace folivra::testing {
@@ -74,8 +76,10 @@ void PackPublication(const std::filesystem::path& out, const std::filesystem::pa
         std::ofstream(source, std::ios::binary) << files[i].second;
         entries.push_back({files[i].first, source, files[i].second.size()});
     }
+    // As folivra-pack writes a small publication: the front program, the store, the reader.
+    entries.push_back({ReservedStoreName(RuntimeEntryName(kReaderEntry)), reader, std::filesystem::file_size(reader)});
     std::ofstream container(out, std::ios::binary | std::ios::trunc);
-    WriteContainer(container, reader, "", PublicationSignature(id), entries);
+    WriteContainer(container, FOLIVRA_FRONT, "", PublicationSignature(id), entries);
     container.close();
     std::filesystem::remove_all(sources);
     std::filesystem::permissions(out, std::filesystem::perms::owner_exec,

@@ -26,8 +26,8 @@ inline constexpr const char* kHiddenToolbar =
 // Store path (8-bit) and bytes of every file of the site.
 std::vector<std::pair<std::string, std::string>> SiteFiles();
 
-// Writes a publication: the reader program, the site, extra files and the settings document
-// under a new publication id. Throws on failure.
+// Writes a small publication: the front program, the site, extra files, the settings document
+// under a new publication id, and the reader program. Throws on failure.
 void PackPublication(const std::filesystem::path& out, const std::filesystem::path& reader,
                      const std::string& settings,
                      std::vector<std::pair<std::string, std::string>> files);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package made from this build holds both programs (the reader without its test
-# hooks), their manual pages and the bash completion, and declares the packages the reader needs
-# without linking them.
+# hooks), the publications' front program and the portable runtime, their manual pages and the
+# bash completion, and declares the packages the reader needs without linking them.
 # Usage: package_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,7 +15,8 @@ fail() {
 (cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || fail "cpack: $(cat "$scratch/cpack.log")"
 deb=$(ls "$scratch"/folivra_*.deb)
 dpkg-deb --contents "$deb" | awk '{print $6}' >"$scratch/contents"
-for file in ./usr/bin/folivra-pack ./usr/bin/folivra-reader \
+for file in ./usr/bin/folivra-pack ./usr/bin/folivra-reader ./usr/libexec/folivra/folivra-front \
+    ./usr/libexec/folivra/portable-runtime/manifest ./usr/libexec/folivra/portable-runtime/files.zst \
     ./usr/share/man/man1/folivra-pack.1.gz ./usr/share/man/man1/folivra-reader.1.gz \
     ./usr/share/bash-completion/completions/folivra-pack \
     ./usr/share/doc/folivra/json.md ./usr/share/doc/folivra/examples/guide/folivra.settings; do

@@ -1,14 +1,19 @@
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "arguments.h"
 #include "check_report.h"
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "error.h"
 #include "json_output.h"
 #include "pack_messages.h"
 #include "publication_check.h"
+#include "publication_reader.h"
+#include "runtime_facts.h"
 #include "settings_source.h"
 
 namespace folivra::pack {
@@ -23,6 +28,20 @@ Json FindingsJson(const std::vector<CheckFinding>& findings) {
                         {"reason", AnsiToUtf8(finding.reason)}});
     }
     return list;
+}
+
+// A small publication opens only where Qt 6 WebEngine is installed: worth a word to an author
+// who sends it to readers whose systems are unknown.
+std::optional<CheckFinding> SmallPublicationFinding(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    try {
+        const std::optional<RuntimeFacts> facts =
+            ReadRuntimeFacts(*OpenPublication(path).container);
+        if (!facts || facts->portable) return std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return CheckFinding{Severity::Warning, "reader", std::string(messages::kSmallPublication)};
 }
 
 }  // namespace
@@ -50,6 +69,9 @@ int CommandCheck(const std::vector<std::string>& args) {
         std::vector<CheckFinding> findings = source.findings;
         for (CheckFinding& finding : CheckSettings(source.settings, source.inStore)) {
             findings.push_back(std::move(finding));
+        }
+        if (auto small = SmallPublicationFinding(parsed.positional[0])) {
+            findings.push_back(std::move(*small));
         }
         const std::size_t errors = static_cast<std::size_t>(
             std::count_if(findings.begin(), findings.end(),

@@ -22,7 +22,8 @@ const CommandOption kJson = {"--json", "",
 // The options pack and run share: everything that decides what goes into the publication.
 std::vector<CommandOption> PackOptions() {
     return {
-        {"--reader", "PROGRAM", "the reader program to put in front of the store"},
+        {"--reader", "PROGRAM", "the reader program a small publication stores"},
+        {"--portable", "", "carry the reader's whole runtime: opens where Qt is not installed"},
         {"--settings", "FILE", "the settings document (default: SOURCE_DIR/folivra.settings)"},
         {"--id", "GUID", "the publication id, kept in SOURCE_DIR/folivra.id from then on"},
         {"--base-path", "TEXT", "the base path (default: the source folder's name and a /)"},
@@ -82,9 +83,11 @@ const std::vector<CommandEntry>& Commands() {
          {},
          CommandNew},
         {"pack", "SOURCE_DIR -o OUTPUT [OPTIONS]",
-         "Packs the source folder into the publication OUTPUT: the reader program (default:\n"
-         "folivra-reader beside folivra-pack, else in the install folder), then every file of\n"
-         "the folder in name order. Hidden files and folders (a name beginning with \".\", such\n"
+         "Packs the source folder into the publication OUTPUT: the front program, then every\n"
+         "file of the folder in name order, then the reader program (default: folivra-reader\n"
+         "beside folivra-pack, else in the install folder), or with --portable the reader's\n"
+         "whole runtime, which opens on Linux desktops without Qt 6 WebEngine. Hidden files and "
+         "folders (a name beginning with \".\", such\n"
          "as .git or .DS_Store) are skipped. The settings document is\n"
          "SOURCE_DIR/folivra.settings (UTF-8) unless --settings names another file; it is\n"
          "stored under the publication id.\n"

@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 
 #include "arguments.h"
 #include "code_page.h"
@@ -7,6 +9,8 @@
 #include "commands.h"
 #include "error.h"
 #include "json_output.h"
+#include "publication_reader.h"
+#include "runtime_facts.h"
 #include "settings_source.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
@@ -100,6 +104,34 @@ std::vector<InfoRow> InfoRows(const SettingsSource& source) {
     };
 }
 
+// What reader a publication carries, for a publication; nothing for a source folder.
+void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
+    if (!std::filesystem::is_regular_file(path)) return;
+    std::optional<RuntimeFacts> facts;
+    try {
+        facts = ReadRuntimeFacts(*OpenPublication(path).container);
+    } catch (const Error&) {
+        return;  // a settings file
+    }
+    if (!facts) {
+        rows.push_back({"Reader", "reader", "in front of the store"});
+        return;
+    }
+    rows.push_back({"Reader", "reader", facts->portable ? "portable" : "small"});
+    std::string runtime;
+    if (!facts->portable) {
+        runtime = "Qt 6 WebEngine of the system; reader " + Megabytes(facts->storedSize);
+    } else if (!facts->manifest) {
+        runtime = facts->manifestError;
+    } else {
+        const RuntimeManifest& manifest = *facts->manifest;
+        runtime = "Folivra " + manifest.version + " with Qt " + manifest.qtVersion + ", " +
+                  Megabytes(manifest.size) + " (" + Megabytes(facts->storedSize) +
+                  " stored), C library " + manifest.glibc + " or newer";
+    }
+    rows.push_back({"Runtime", "runtime", runtime});
+}
+
 }  // namespace
 
 // The publication's identity and the settings that shape its window.
@@ -107,7 +139,8 @@ int CommandInfo(const std::vector<std::string>& args) {
     const bool json = WantsJson(args);
     return GuardedJson("info", json, [&] {
         const Arguments parsed = ParseArguments(args, OptionsOf("info"), 1, 1);
-        const std::vector<InfoRow> rows = InfoRows(LoadSettingsSource(parsed.positional[0]));
+        std::vector<InfoRow> rows = InfoRows(LoadSettingsSource(parsed.positional[0]));
+        AddReaderRows(parsed.positional[0], rows);
         if (json) {
             Json document = Json::object();
             for (const InfoRow& row : rows) document[row.key] = row.value;

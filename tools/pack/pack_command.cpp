@@ -114,27 +114,30 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     const PackProject project = Project(parsed, output);
     const std::string settings = SettingsDocumentText(
         ReadSettingsBytes(project.settingsFile, messages::kWriteTheSettings), project.settingsFile);
-    const fs::path reader = FindReaderProgram(parsed.Value("--reader"));
+    const fs::path front = FindFrontProgram();
+    const std::vector<WriterEntry> runtime =
+        RuntimeEntries(parsed.Has("--portable"), parsed.Value("--reader"));
 
     OutputFile out(project.output);
     // The converted settings document is written beside the output for the writer to read.
     OutputFile settingsCopy(project.output.string() + ".settings");
     settingsCopy.Stream() << settings;
     settingsCopy.Stream().flush();
-    const auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
+    auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
     PackedPublication packed;
     packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
+    const std::size_t authorFiles = entries.size() - 1;
+    entries.insert(entries.end(), runtime.begin(), runtime.end());
 
     ProgressBar bar;
-    WriteContainer(out.Stream(), reader, project.basePath, PublicationSignature(project.id),
-                   entries,
+    WriteContainer(out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,
                    [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);
-    packed.summary = messages::PackedSummary(project.output.string(), entries.size() - 1,
-                                             project.id, hiddenSkipped);
+    packed.summary =
+        messages::PackedSummary(project.output.string(), authorFiles, project.id, hiddenSkipped);
     return packed;
 }
 

@@ -114,6 +114,21 @@ inline std::string NoReaderProgram(std::string_view programName, std::string_vie
            " is neither beside folivra-pack nor in " + std::string(installFolder) +
            "; name one with --reader PROGRAM";
 }
+inline std::string NoFrontProgram(std::string_view programName, std::string_view installFolder) {
+    return "no front program: " + std::string(programName) +
+           " is neither beside folivra-pack nor in " + std::string(installFolder);
+}
+inline constexpr std::string_view kReaderWithPortable =
+    "--reader names the reader of a small publication; a portable one carries the reader of its "
+    "runtime";
+inline std::string NoPortableRuntime(std::string_view installFolder) {
+    return "no portable runtime: build the folivra-portable-runtime target, or install it in " +
+           std::string(installFolder);
+}
+inline constexpr std::string_view kSmallPublication =
+    "this publication takes Qt 6 WebEngine from the reader's system and opens only where it is "
+    "installed (it says what to install where it is not); pack it with --portable for readers "
+    "who may not have it";
 inline std::string CannotStartReader(std::string_view reason) {
     return "cannot start the reader: " + std::string(reason);
 }

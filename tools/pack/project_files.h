@@ -9,5 +9,8 @@ namespace folivra::pack {
 inline constexpr std::string_view kSettingsFileName = "folivra.settings";
 inline constexpr std::string_view kIdFileName = "folivra.id";
 inline constexpr std::string_view kReaderProgramName = "folivra-reader";
+inline constexpr std::string_view kFrontProgramName = "folivra-front";
+// The folder that holds the portable runtime's manifest and data entries, as the build made them.
+inline constexpr std::string_view kPortableRuntimeFolder = "portable-runtime";
 
 }  // namespace folivra::pack

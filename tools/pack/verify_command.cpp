@@ -10,6 +10,7 @@
 #include "pack_messages.h"
 #include "publication_id.h"
 #include "publication_reader.h"
+#include "runtime_facts.h"
 
 namespace folivra::pack {
 
@@ -54,6 +55,10 @@ std::vector<std::string> Problems(const Publication& publication) {
     }
     if (!keys.count(LookupKey(publication.basePath, publication.id))) {
         problems.push_back(messages::NoSettingsEntry(AnsiToUtf8(publication.id)));
+    }
+    // The reader it carries: its runtime's data must match the digest it names.
+    for (std::string& problem : RuntimeProblems(*publication.container)) {
+        problems.push_back(std::move(problem));
     }
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {

@@ -1,0 +1,228 @@
+// The publication's front program: the first bytes of every publication. It is linked
+// statically and loads no library, so it runs on any x86-64 Linux system; it finds the reader
+// in the publication's store, makes sure the system can run it, and hands the publication over.
+//
+// - A small publication stores the reader program alone: it takes Qt 6 WebEngine from the
+//   system. The front program copies it into memory (memfd), checks that the loader would find
+//   every library it needs, in versions new enough, and else says what to install, with status
+//   127, before the loader could fail with its own message.
+// - A portable publication stores the reader's whole runtime: it is unpacked into the user's
+//   cache once (runtime_cache.h) and run from there; where the cache cannot be used, into a
+//   private temporary folder that is removed when the reader ends.
+// The reader gets an open descriptor of the publication and its path (runtime_names.h), and the
+// arguments as given; its exit status is the publication's.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "container_file.h"
+#include "error.h"
+#include "extract.h"
+#include "front_messages.h"
+#include "library_check.h"
+#include "memory_stream.h"
+#include "messages.h"
+#include "runtime_cache.h"
+#include "runtime_manifest.h"
+#include "runtime_names.h"
+
+extern char** environ;
+
+namespace folivra {
+namespace {
+
+constexpr int kCannotRun = 127;
+
+std::string OwnPath() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+// Says on standard error what the system lacks; false when it lacks nothing.
+bool ReportMissing(const LibraryReport& report, const std::string& name) {
+    if (report.Complete()) return false;
+    std::string message;
+    if (!report.missing.empty()) {
+        message = front_messages::MissingLibraries(Join(report.missing));
+    } else if (!report.glibcNeeded.empty()) {
+        message = front_messages::OldCLibrary(report.glibcNeeded, report.glibcFound);
+    } else {
+        message = front_messages::OutdatedLibraries(Join(report.outdated));
+    }
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+    return true;
+}
+
+// The reader's environment: the handover of the publication, and what the runtime needs.
+void SetHandover(int publication, const std::string& path) {
+    setenv(kPublicationDescriptorVariable, std::to_string(publication).c_str(), 1);
+    setenv(kPublicationPathVariable, path.c_str(), 1);
+}
+
+void SetRuntimeEnvironment(const std::string& runtime) {
+    std::string libraries = runtime + "/lib";
+    if (const char* old = std::getenv("LD_LIBRARY_PATH"); old && *old)
+        libraries += ":" + std::string(old);
+    setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+    setenv("QTWEBENGINEPROCESS_PATH", (runtime + "/QtWebEngineProcess").c_str(), 1);
+    setenv("QTWEBENGINE_RESOURCES_PATH", (runtime + "/resources").c_str(), 1);
+    setenv("QTWEBENGINE_LOCALES_PATH", (runtime + "/translations/qtwebengine_locales").c_str(), 1);
+    // The runtime's qt.conf names its plug-ins; the system's must not mix in.
+    unsetenv("QT_PLUGIN_PATH");
+}
+
+int RunSmall(const ContainerFile& container, const IndexEntry& reader, int publication,
+             const std::string& path, char** argv) {
+    EntryStream stream(
+        std::shared_ptr<const ContainerFile>(&container, [](const ContainerFile*) {}), reader);
+    char magic[2] = {};
+    const bool script = stream.Read(magic, 2) == 2 && magic[0] == '#' && magic[1] == '!';
+    stream.Seek(0);
+    // A script is run through its interpreter, which reads it by name: its descriptor stays open.
+    const int memory = memfd_create("folivra-reader", script ? 0 : MFD_CLOEXEC);
+    if (memory < 0) throw Error(front_messages::CannotStart(std::strerror(errno)));
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const std::size_t n = stream.Read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        for (std::size_t at = 0; at < n;) {
+            const ssize_t written = write(memory, buffer.data() + at, n - at);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) throw Error(front_messages::CannotStart(std::strerror(errno)));
+            at += static_cast<std::size_t>(written);
+        }
+    }
+    const auto size = static_cast<std::size_t>(reader.size);
+    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, memory, 0);
+    if (bytes == MAP_FAILED) throw Error(front_messages::CannotStart(std::strerror(errno)));
+    const bool missing = ReportMissing(
+        CheckLibraries(std::string_view(static_cast<const char*>(bytes), size)), path);
+    munmap(bytes, size);
+    if (missing) return kCannotRun;
+    SetHandover(publication, path);
+    fexecve(memory, argv, environ);
+    throw Error(front_messages::CannotStart(std::strerror(errno)));
+}
+
+pid_t child = 0;
+void PassOn(int signal) {
+    if (child > 0) kill(child, signal);
+}
+
+// Runs the reader and waits for it, then removes the folder; the reader's status is returned.
+int RunAndRemove(const std::string& program, const std::string& folder, char** argv) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, PassOn);
+    child = fork();
+    if (child == 0) {
+        execv(program.c_str(), argv);
+        std::fprintf(stderr, "%s\n", front_messages::CannotStart(std::strerror(errno)).c_str());
+        _exit(kCannotRun);
+    }
+    int status = 0;
+    if (child > 0) {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    RemoveTree(folder);
+    if (child < 0) return kCannotRun;
+    if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+int RunPortable(const ContainerFile& container, int publication, const std::string& path,
+                char** argv) {
+    MemoryStream text;
+    ExtractOwnEntry(container, RuntimeEntryName(kManifestEntry), text);
+    const RuntimeManifest manifest = ParseRuntimeManifest(text.Bytes());
+    const std::optional<IndexEntry> data = container.FindOwn(RuntimeEntryName(kFilesEntry));
+    if (!data) throw Error(std::string(front_messages::kRuntimeDamaged));
+
+    std::string runtime;
+    std::string temporary;  // a private folder for this run only
+    try {
+        runtime = CachedRuntime(container, *data, manifest);
+    } catch (const CacheUnusable&) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = (tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) +
+                              "/folivra-runtime-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw Error(std::string(front_messages::kNoPlaceForRuntime));
+        temporary = pattern;
+        try {
+            UnpackRuntime(container, *data, manifest, temporary);
+        } catch (const CacheUnusable&) {
+            RemoveTree(temporary);
+            throw Error(std::string(front_messages::kNoPlaceForRuntime));
+        } catch (...) {
+            RemoveTree(temporary);
+            throw;
+        }
+        runtime = temporary;
+    }
+    const std::string program = runtime + "/folivra-reader";
+    SetRuntimeEnvironment(runtime);
+    {
+        auto file = std::make_shared<FileSource>(program);
+        std::string bytes(static_cast<std::size_t>(file->Length()), '\0');
+        file->ReadAt(0, bytes.size(), bytes.data());
+        if (ReportMissing(CheckLibraries(bytes), path)) {
+            if (!temporary.empty()) RemoveTree(temporary);
+            return kCannotRun;
+        }
+    }
+    SetHandover(publication, path);
+    if (!temporary.empty()) return RunAndRemove(program, temporary, argv);
+    execv(program.c_str(), argv);
+    throw Error(front_messages::CannotStart(std::strerror(errno)));
+}
+
+int Run(char** argv) {
+    const std::string path = OwnPath();
+    // Handed over to the reader: it stays open across exec.
+    const int publication = open("/proc/self/exe", O_RDONLY);
+    if (publication < 0) throw Error(messages::CouldNotBeOpened(path));
+    const std::string source = "/proc/self/fd/" + std::to_string(publication);
+    const ContainerFile container(std::make_shared<FileSource>(source), source);
+    if (container.FindOwn(RuntimeEntryName(kManifestEntry))) {
+        return RunPortable(container, publication, path, argv);
+    }
+    if (const auto reader = container.FindOwn(RuntimeEntryName(kReaderEntry))) {
+        return RunSmall(container, *reader, publication, path, argv);
+    }
+    throw Error(std::string(front_messages::kNoReader));
+}
+
+}  // namespace
+}  // namespace folivra
+
+int main(int, char** argv) {
+    try {
+        return folivra::Run(argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0] ? argv[0] : "folivra", error.what());
+        return folivra::kCannotRun;
+    }
+}

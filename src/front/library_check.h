@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whether the system's loader would find everything a program needs: the libraries it names,
+// and theirs, found as the loader finds them (LD_LIBRARY_PATH, the program's run path, the
+// loader's cache, the standard folders), and every symbol version they ask of each other (a C
+// library older than the one the program was built with lacks its GLIBC_2.N version).
+namespace folivra {
+
+struct LibraryReport {
+    std::vector<std::string> missing;  // libraries not found, in the order they were asked for
+    // The newest GLIBC_2.N the program and its libraries ask for that the C library lacks, and
+    // the newest one it has; both empty when the C library is new enough.
+    std::string glibcNeeded;
+    std::string glibcFound;
+    std::vector<std::string> outdated;  // other libraries that lack a version asked of them
+    bool Complete() const { return missing.empty() && glibcNeeded.empty() && outdated.empty(); }
+};
+
+// program holds an ELF file's bytes; a program that is not a 64-bit ELF file for this machine
+// (a script) is not looked into and gives a complete report.
+LibraryReport CheckLibraries(std::string_view program);
+
+}  // namespace folivra

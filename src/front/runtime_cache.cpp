@@ -1,0 +1,246 @@
+#include "runtime_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "container_file.h"
+#include "front_messages.h"
+#include "runtime_data.h"
+
+namespace folivra {
+namespace {
+
+constexpr const char* kListName = ".folivra-files";
+
+[[noreturn]] void Unusable(const std::string& what, int error) {
+    throw CacheUnusable(what + ": " + std::strerror(error));
+}
+
+// A descriptor closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) Unusable(path, n < 0 ? errno : ENOSPC);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// Makes the folders of a relative path inside root.
+void MakeParents(const std::string& root, const std::string& relative) {
+    std::size_t slash = relative.find('/');
+    while (slash != std::string::npos) {
+        const std::string folder = root + "/" + relative.substr(0, slash);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) Unusable(folder, errno);
+        slash = relative.find('/', slash + 1);
+    }
+}
+
+// The folder of the user's own, closed to others: made when missing, refused when it is a link,
+// someone else's or open to others.
+void OwnFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) Unusable(path, errno);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) Unusable(path, errno);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 022) != 0) {
+        throw CacheUnusable(path + " is not a private folder of this user");
+    }
+}
+
+std::string CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') throw CacheUnusable("no home folder");
+        base = std::string(home) + "/.cache";
+    }
+    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) Unusable(base, errno);
+    const std::string folder = base + "/folivra";
+    OwnFolder(folder);
+    return folder;
+}
+
+struct ListedFile {
+    std::uint64_t size;
+    std::int64_t seconds;
+    std::int64_t nanoseconds;
+};
+
+bool ListedFileOf(const std::string& path, ListedFile& listed) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    listed = {static_cast<std::uint64_t>(info.st_size), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    return true;
+}
+
+void WriteFileList(const std::string& folder, const RuntimeManifest& manifest) {
+    std::string text;
+    for (const RuntimeFile& file : manifest.files) {
+        ListedFile listed{};
+        if (!ListedFileOf(folder + "/" + file.path, listed))
+            Unusable(folder + "/" + file.path, ENOENT);
+        text += std::to_string(listed.size) + " " + std::to_string(listed.seconds) + " " +
+                std::to_string(listed.nanoseconds) + " " + file.path + "\n";
+    }
+    const std::string path = folder + "/" + kListName;
+    const Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) Unusable(path, errno);
+    WriteAll(fd.Get(), text.data(), text.size(), path);
+}
+
+int RemoveOne(const char* path, const struct stat*, int type, struct FTW*) {
+    if (type == FTW_DP) return rmdir(path) == 0 ? 0 : 0;
+    unlink(path);
+    return 0;
+}
+
+// A fresh private folder made from a template ending in XXXXXX.
+std::string FreshFolder(std::string pattern) {
+    if (!mkdtemp(pattern.data())) Unusable(pattern, errno);
+    return pattern;
+}
+
+}  // namespace
+
+void RemoveTree(const std::string& folder) {
+    nftw(folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void UnpackRuntime(const ContainerFile& container, const IndexEntry& data,
+                   const RuntimeManifest& manifest, const std::string& folder) {
+    std::size_t fileIndex = 0;
+    std::uint64_t leftInFile = 0;
+    std::unique_ptr<Descriptor> file;
+    std::string filePath;
+    // Opens the next file of the manifest that has bytes (empty ones are made on the way).
+    auto nextFile = [&]() {
+        file.reset();
+        while (fileIndex < manifest.files.size()) {
+            const RuntimeFile& entry = manifest.files[fileIndex++];
+            MakeParents(folder, entry.path);
+            filePath = folder + "/" + entry.path;
+            file = std::make_unique<Descriptor>(
+                open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     entry.mode));
+            if (file->Get() < 0) Unusable(filePath, errno);
+            leftInFile = entry.size;
+            if (leftInFile > 0) return;
+            file.reset();
+        }
+    };
+    nextFile();
+    // The sizes add up to the data's (the manifest's rule, checked as it is read).
+    ReadRuntimeData(container, data, manifest, [&](std::string_view bytes) {
+        while (!bytes.empty() && file) {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(leftInFile, bytes.size()));
+            WriteAll(file->Get(), bytes.data(), n, filePath);
+            bytes.remove_prefix(n);
+            leftInFile -= n;
+            if (leftInFile == 0) nextFile();
+        }
+    });
+    WriteFileList(folder, manifest);
+}
+
+bool RuntimeIsIntact(const std::string& folder, const RuntimeManifest& manifest) {
+    std::ifstream list(folder + "/" + kListName);
+    if (!list) return false;
+    std::string line;
+    for (const RuntimeFile& file : manifest.files) {
+        if (!std::getline(list, line)) return false;
+        std::istringstream fields(line);
+        ListedFile expected{};
+        std::string path;
+        fields >> expected.size >> expected.seconds >> expected.nanoseconds;
+        fields.get();
+        std::getline(fields, path);
+        ListedFile now{};
+        if (!fields.eof() || path != file.path || expected.size != file.size ||
+            !ListedFileOf(folder + "/" + file.path, now) || now.size != expected.size ||
+            now.seconds != expected.seconds || now.nanoseconds != expected.nanoseconds) {
+            return false;
+        }
+    }
+    return !std::getline(list, line);
+}
+
+std::string CachedRuntime(const ContainerFile& container, const IndexEntry& data,
+                          const RuntimeManifest& manifest) {
+    const std::string cache = CacheFolder();
+    const std::string target = cache + "/" + manifest.digest;
+    struct stat info {};
+    auto ready = [&] {
+        return lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               info.st_uid == getuid() && RuntimeIsIntact(target, manifest);
+    };
+    if (ready()) return target;
+
+    const std::string lockPath = cache + "/.lock-" + manifest.digest;
+    const Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock.Get() < 0) Unusable(lockPath, errno);
+    while (flock(lock.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) Unusable(lockPath, errno);
+    }
+    if (ready()) return target;  // another start unpacked it meanwhile
+
+    // Left by an unpacking that was cut off: only this lock's holder unpacks this runtime.
+    const std::string prefix = ".extract-" + manifest.digest + "-";
+    if (DIR* folder = opendir(cache.c_str())) {
+        std::vector<std::string> stale;
+        while (const dirent* item = readdir(folder)) {
+            if (std::strncmp(item->d_name, prefix.c_str(), prefix.size()) == 0) {
+                stale.push_back(cache + "/" + item->d_name);
+            }
+        }
+        closedir(folder);
+        for (const std::string& path : stale) RemoveTree(path);
+    }
+    const std::string fresh = FreshFolder(cache + "/" + prefix + "XXXXXX");
+    try {
+        UnpackRuntime(container, data, manifest, fresh);
+        chmod(fresh.c_str(), 0755);
+        // A damaged or foreign runtime is moved aside first, then removed.
+        if (lstat(target.c_str(), &info) == 0) {
+            const std::string aside = FreshFolder(cache + "/.old-XXXXXX");
+            if (rename(target.c_str(), (aside + "/runtime").c_str()) != 0) Unusable(target, errno);
+            RemoveTree(aside);
+        }
+        if (rename(fresh.c_str(), target.c_str()) != 0) Unusable(target, errno);
+    } catch (...) {
+        RemoveTree(fresh);
+        throw;
+    }
+    return target;
+}
+
+}  // namespace folivra

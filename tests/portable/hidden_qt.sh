@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
+# plug-ins, the web engine's helper process and its resources, a portable publication opens and
+# shows its first page, and goes on serving pages when it is moved; two started at once share one
+# unpacking; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
+# and set right; a cache that is a link, or full, makes the runtime go to a temporary folder that
+# is removed afterwards. A small publication says what to install, with status 127 and no loader
+# error.
+# Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
+set -euo pipefail
+PACK=$1
+
+if [ -z "${FOLIVRA_QT_HIDDEN:-}" ]; then
+    # A user namespace makes the mounts possible for a normal user; root needs only its own
+    # mount namespace.
+    options=(--mount)
+    [ "$(id -u)" -eq 0 ] || options=(--map-root-user --mount)
+    exec env FOLIVRA_QT_HIDDEN=1 unshare "${options[@]}" bash "$0" "$@"
+fi
+
+SCRATCH=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The sample project with a start page in one colour that a screenshot can find.
+"$PACK" new "$SCRATCH/book" >/dev/null
+printf 'body { background: #3366cc !important; }\n' >>"$SCRATCH/book/styles/site.css"
+"$PACK" pack "$SCRATCH/book" -o "$SCRATCH/Portable Book" --portable >/dev/null
+"$PACK" pack "$SCRATCH/book" -o "$SCRATCH/small-book" >/dev/null
+
+# Hide Qt: its library files (an empty file over each), its folders, the helper and resources.
+mount --make-rprivate /
+: >"$SCRATCH/empty"
+for library in /usr/lib/x86_64-linux-gnu/libQt6*; do
+    [ -f "$library" ] && [ ! -L "$library" ] && mount --bind "$SCRATCH/empty" "$library"
+done
+for folder in /usr/lib/x86_64-linux-gnu/qt6 /usr/lib/qt6 /usr/share/qt6; do
+    [ -d "$folder" ] && mount -t tmpfs tmpfs "$folder"
+done
+[ ! -s /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 ] || fail "Qt is not hidden"
+
+export XDG_RUNTIME_DIR=$SCRATCH/runtime FOLIVRA_REGISTRY=$SCRATCH/registry.sqlite3
+export XDG_CACHE_HOME=$SCRATCH/cache TMPDIR=$SCRATCH/tmp
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$TMPDIR"
+
+# The small publication says what to install, and nothing else reaches the terminal.
+status=0
+"$SCRATCH/small-book" >"$SCRATCH/small.out" 2>&1 || status=$?
+[ "$status" -eq 127 ] || fail "the small publication ended with $status: $(cat "$SCRATCH/small.out")"
+grep -q "sudo apt-get install libqt6webenginewidgets6" "$SCRATCH/small.out" ||
+    fail "the small publication does not say what to install: $(cat "$SCRATCH/small.out")"
+! grep -q "error while loading shared libraries" "$SCRATCH/small.out" ||
+    fail "the loader's message reached the terminal"
+
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+loaded() { grep -q "^ok" "$1" 2>/dev/null; }
+runtimes() { find "$XDG_CACHE_HOME/folivra" -mindepth 1 -maxdepth 1 -type d -name '[!.]*' 2>/dev/null; }
+
+# start NAME: starts the portable publication with a load report of its own.
+start() {
+    FOLIVRA_TEST_REPORT=$SCRATCH/$1.report "$SCRATCH/Portable Book" >"$SCRATCH/$1.out" 2>&1 &
+    pids+=($!)
+}
+# shows NAME: the first page has loaded, and the screen shows its colour.
+blue_pixels() {
+    import -window root "$SCRATCH/screen.png"
+    convert "$SCRATCH/screen.png" -fill black +opaque '#3366cc' -fill white -opaque '#3366cc' \
+        -format '%[fx:int(mean*w*h)]' info:
+}
+on_screen() { [ "$(blue_pixels)" -gt 20000 ]; }
+shows() {
+    wait_for 120 loaded "$SCRATCH/$1.report" ||
+        fail "$1: no page loaded: $(cat "$SCRATCH/$1.out")"
+    wait_for 30 on_screen || fail "$1: the start page is not on the screen ($(blue_pixels) pixels)"
+}
+stop_all() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    pids=()
+}
+
+# Two publications started at once: one unpacks, the other waits and uses the same runtime.
+start first
+start second
+shows first
+shows second
+stop_all
+[ "$(runtimes | wc -l)" -eq 1 ] || fail "not one runtime in the cache: $(runtimes)"
+runtime=$(runtimes)
+[ -x "$runtime/folivra-reader" ] || fail "the runtime lacks the reader"
+! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "an unpacking folder stayed"
+
+# A removed runtime file is noticed and the runtime unpacked afresh.
+rm "$runtime/lib/libQt6Svg.so.6"
+start again
+shows again
+# Moved while it runs, the publication still serves its pages: the toolbar's Next opens the next.
+mv "$SCRATCH/Portable Book" "$SCRATCH/Moved Book"
+window=$(xdotool search --onlyvisible --name '^book 1\.0$' | head -n 1)
+xdotool mousemove --window "$window" 98 63 click 1
+wait_for 60 grep -q "^ok.*chapter-1" "$SCRATCH/again.report" ||
+    fail "no next page after the publication moved: $(cat "$SCRATCH/again.report")"
+mv "$SCRATCH/Moved Book" "$SCRATCH/Portable Book"
+stop_all
+[ -f "$runtime/lib/libQt6Svg.so.6" ] || fail "the removed file was not put back"
+
+# An unpacking killed half-way is never run and is cleared by the next start.
+rm -rf "$runtime"
+start killed
+wait_for 60 bash -c "ls -d '$XDG_CACHE_HOME'/folivra/.extract-* >/dev/null 2>&1" ||
+    fail "no unpacking to kill"
+kill -KILL "${pids[0]}"
+stop_all
+[ -z "$(runtimes)" ] || fail "a killed unpacking left a runtime: $(runtimes)"
+start after
+shows after
+stop_all
+! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "the killed unpacking stayed"
+
+# A cache folder replaced by a link: the runtime goes to a temporary folder for the one run.
+rm -rf "$XDG_CACHE_HOME/folivra"
+mkdir "$SCRATCH/elsewhere"
+ln -s "$SCRATCH/elsewhere" "$XDG_CACHE_HOME/folivra"
+start linked
+shows linked
+[ -n "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the runtime is not in the temporary folder"
+stop_all
+[ -z "$(ls "$SCRATCH/elsewhere")" ] || fail "something was written through the link"
+[ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
+
+# A full cache: the unpacking there stops and leaves nothing; a temporary folder serves instead.
+rm -rf "$XDG_CACHE_HOME"
+mkdir -p "$XDG_CACHE_HOME"
+mount -t tmpfs -o size=4m tmpfs "$XDG_CACHE_HOME"
+start full
+shows full
+stop_all
+[ -z "$(runtimes)" ] || fail "a runtime stayed in the full cache: $(runtimes)"
+! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "a half unpacking stayed in the full cache"
+[ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
+umount "$XDG_CACHE_HOME"
+echo PASS

@@ -1,0 +1,256 @@
+// The front program's parts: the runtime's manifest, unpacking with its digest check, the
+// check of an unpacked runtime, and the library check.
+#include <gnu/libc-version.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <zstd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "byte_source.h"
+#include "container_file.h"
+#include "error.h"
+#include "library_check.h"
+#include "runtime_cache.h"
+#include "runtime_manifest.h"
+#include "reserved_names.h"
+#include "runtime_names.h"
+#include "test_container.h"
+
+namespace folivra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StoreFile;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// A runtime of the given files: its manifest and its compressed data.
+struct TestRuntime {
+    RuntimeManifest manifest;
+    std::string data;
+};
+
+TestRuntime MakeRuntime(const std::vector<StoreFile>& files) {
+    TestRuntime runtime;
+    std::string all;
+    for (const auto& [path, bytes] : files) {
+        runtime.manifest.files.push_back({path, 0644, bytes.size()});
+        all += bytes;
+    }
+    runtime.manifest.version = "3.0";
+    runtime.manifest.size = all.size();
+    Sha256 digest;
+    const std::string lines = RuntimeFileLines(runtime.manifest);
+    digest.Update(lines.data(), lines.size());
+    digest.Update(all.data(), all.size());
+    runtime.manifest.digest = digest.HexDigest();
+    runtime.data.resize(ZSTD_compressBound(all.size()));
+    runtime.data.resize(
+        ZSTD_compress(runtime.data.data(), runtime.data.size(), all.data(), all.size(), 1));
+    return runtime;
+}
+
+// A container holding the runtime's data entry.
+class Store {
+  public:
+    explicit Store(const std::string& data)
+        : bytes_(testing::ContainerOf({{ReservedStoreName(RuntimeEntryName(kFilesEntry)), data}}).Bytes()),
+          container_(std::make_shared<BufferSource>(bytes_)) {}
+    const ContainerFile& Container() const { return container_; }
+    IndexEntry Data() const { return *container_.FindOwn(RuntimeEntryName(kFilesEntry)); }
+
+  private:
+    std::string bytes_;
+    ContainerFile container_;
+};
+
+class Scratch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = testing::ScratchBase() /
+                  ("front-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST(RuntimeManifestTest, ReadsWhatItWrites) {
+    TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}, {"lib/libA.so.1", "abc"}});
+    runtime.manifest.qtVersion = "6.4.2";
+    runtime.manifest.glibc = "2.36";
+    const RuntimeManifest read = ParseRuntimeManifest(FormatRuntimeManifest(runtime.manifest));
+    EXPECT_EQ(read.digest, runtime.manifest.digest);
+    EXPECT_EQ(read.size, 10u);
+    EXPECT_EQ(read.qtVersion, "6.4.2");
+    ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_EQ(read.files[1].path, "lib/libA.so.1");
+    EXPECT_EQ(read.files[1].size, 3u);
+}
+
+TEST(RuntimeManifestTest, RefusesWhatIsOutOfForm) {
+    const std::string head = "folivra-runtime 1\ndigest " + std::string(64, 'a') + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"not a manifest", "something else\n"},
+        {"unended line", head + "size 0"},
+        {"no digest", "folivra-runtime 1\nsize 0\n"},
+        {"short digest", "folivra-runtime 1\nsize 0\ndigest abc\n"},
+        {"sizes do not add up", head + "size 5\nfile 0644 4 a\n"},
+        {"leaves the folder", head + "size 1\nfile 0644 1 ../a\n"},
+        {"absolute path", head + "size 1\nfile 0644 1 /etc/a\n"},
+        {"dot part", head + "size 1\nfile 0644 1 a/./b\n"},
+        {"empty part", head + "size 1\nfile 0644 1 a//b\n"},
+        {"mode not octal", head + "size 1\nfile 0999 1 a\n"},
+        {"size not a number", head + "size 1\nfile 0644 x a\n"},
+        {"overflowing sizes", head + "size 1\nfile 0644 18446744073709551615 a\nfile 0644 2 b\n"},
+        {"unknown line", head + "size 0\nextra\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(ParseRuntimeManifest(c.text), Error) << c.what;
+    }
+}
+
+TEST_F(Scratch, UnpacksEveryFileAndNotesThem) {
+    const TestRuntime runtime =
+        MakeRuntime({{"folivra-reader", "program"}, {"lib/empty", ""}, {"lib/x/y.pak", "pak"}});
+    const Store store(runtime.data);
+    UnpackRuntime(store.Container(), store.Data(), runtime.manifest, folder_.string());
+    EXPECT_EQ(ReadFile(folder_ / "folivra-reader"), "program");
+    EXPECT_EQ(ReadFile(folder_ / "lib/x/y.pak"), "pak");
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "lib/empty"));
+    EXPECT_TRUE(RuntimeIsIntact(folder_.string(), runtime.manifest));
+
+    // A file removed, truncated or replaced is seen.
+    fs::remove(folder_ / "lib/empty");
+    EXPECT_FALSE(RuntimeIsIntact(folder_.string(), runtime.manifest));
+}
+
+TEST_F(Scratch, ARewrittenFileIsSeen) {
+    const TestRuntime runtime = MakeRuntime({{"a", "12345"}});
+    const Store store(runtime.data);
+    UnpackRuntime(store.Container(), store.Data(), runtime.manifest, folder_.string());
+    std::ofstream(folder_ / "a", std::ios::binary | std::ios::trunc) << "123";
+    EXPECT_FALSE(RuntimeIsIntact(folder_.string(), runtime.manifest));
+}
+
+TEST_F(Scratch, DamagedDataIsRefused) {
+    TestRuntime runtime = MakeRuntime({{"a", std::string(5000, 'x')}, {"b", "yz"}});
+    struct {
+        const char* what;
+        std::string data;
+        std::string digest;
+    } cases[] = {
+        {"digest differs", runtime.data, std::string(64, '0')},
+        {"truncated data", runtime.data.substr(0, runtime.data.size() - 3),
+         runtime.manifest.digest},
+        {"not zstd", std::string(40, 'q'), runtime.manifest.digest},
+        {"more bytes than listed", MakeRuntime({{"a", std::string(5001, 'x')}, {"b", "yz"}}).data,
+         runtime.manifest.digest},
+    };
+    for (const auto& c : cases) {
+        const fs::path into = folder_ / c.what;
+        fs::create_directories(into);
+        RuntimeManifest manifest = runtime.manifest;
+        manifest.digest = c.digest;
+        const Store store(c.data);
+        try {
+            UnpackRuntime(store.Container(), store.Data(), manifest, into.string());
+            ADD_FAILURE() << c.what << ": unpacked";
+        } catch (const CacheUnusable& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find("damaged"), std::string::npos) << c.what;
+        }
+        EXPECT_FALSE(RuntimeIsIntact(into.string(), manifest)) << c.what;
+    }
+}
+
+TEST_F(Scratch, TheCacheUnpacksOnceAndReplacesADamagedRuntime) {
+    setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    const TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}, {"lib/l", "lib"}});
+    const Store store(runtime.data);
+    const std::string first = CachedRuntime(store.Container(), store.Data(), runtime.manifest);
+    EXPECT_EQ(first, (folder_ / "folivra" / runtime.manifest.digest).string());
+    EXPECT_EQ(fs::status(folder_ / "folivra").permissions() & fs::perms::all, fs::perms::owner_all);
+    const auto inode = [&] {
+        struct stat info {};
+        stat((first + "/lib/l").c_str(), &info);
+        return info.st_ino;
+    };
+    const auto before = inode();
+    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest), first);
+    EXPECT_EQ(inode(), before);  // used as it is
+
+    std::ofstream(first + "/lib/l", std::ios::trunc) << "LIB";
+    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest), first);
+    EXPECT_EQ(ReadFile(first + "/lib/l"), "lib");
+
+    // A cache folder that is a link is not used.
+    fs::remove_all(folder_ / "folivra");
+    fs::create_directory(folder_ / "target");
+    fs::create_directory_symlink(folder_ / "target", folder_ / "folivra");
+    EXPECT_THROW(CachedRuntime(store.Container(), store.Data(), runtime.manifest), CacheUnusable);
+    EXPECT_TRUE(fs::is_empty(folder_ / "target"));
+    unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(LibraryCheckTest, FindsWhatTheLoaderWouldMiss) {
+    const std::string program = ReadFile(FOLIVRA_NEEDS_FIXTURE);
+    unsetenv("LD_LIBRARY_PATH");
+    const LibraryReport missing = CheckLibraries(program);
+    ASSERT_EQ(missing.missing, std::vector<std::string>{"libfolivra_needed_fixture.so"});
+    EXPECT_FALSE(missing.Complete());
+
+    setenv("LD_LIBRARY_PATH", fs::path(FOLIVRA_NEEDED_FIXTURE).parent_path().c_str(), 1);
+    EXPECT_TRUE(CheckLibraries(program).Complete());
+    unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST(LibraryCheckTest, AnOlderCLibraryIsNamed) {
+    // The program as if built with a C library from the future: it asks for GLIBC_2.99.
+    std::string program = ReadFile(FOLIVRA_NEEDS_FIXTURE);
+    const std::size_t at = program.find("GLIBC_2.34");
+    ASSERT_NE(at, std::string::npos);
+    program.replace(at, 10, "GLIBC_2.99");
+    setenv("LD_LIBRARY_PATH", fs::path(FOLIVRA_NEEDED_FIXTURE).parent_path().c_str(), 1);
+    const LibraryReport report = CheckLibraries(program);
+    unsetenv("LD_LIBRARY_PATH");
+    EXPECT_TRUE(report.missing.empty());
+    EXPECT_EQ(report.glibcNeeded, "2.99");
+    EXPECT_EQ(report.glibcFound, "2." + std::string(gnu_get_libc_version()).substr(2));
+}
+
+TEST(LibraryCheckTest, AScriptOrAStaticProgramNeedsNothing) {
+    EXPECT_TRUE(CheckLibraries("#!/bin/sh\nexit 0\n").Complete());
+    EXPECT_TRUE(CheckLibraries("").Complete());
+    EXPECT_TRUE(CheckLibraries(ReadFile(FOLIVRA_FRONT)).Complete());
+}
+
+TEST(LibraryCheckTest, ThisProgramHasWhatItNeeds) {
+    EXPECT_TRUE(CheckLibraries(ReadFile("/proc/self/exe")).Complete());
+}
+
+TEST(LibraryCheckTest, CutOffProgramsAreNotReadPastTheirEnd) {
+    const std::string program = ReadFile("/proc/self/exe");
+    for (const std::size_t size : {64u, 100u, 1000u, 5000u}) {
+        CheckLibraries(program.substr(0, size));  // must neither crash nor read past the end
+    }
+}
+
+}  // namespace
+}  // namespace folivra
