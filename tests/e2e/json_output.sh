@@ -10,7 +10,7 @@ cp -r "$SAMPLE" "$SCRATCH/guide"
 
 # list: position, size and key of every entry, as the text lines give them.
 "$PACK" list "$SCRATCH/book" --json >"$SCRATCH/list.json"
-json "$SCRATCH/list.json" "'\n'.join('%12d %11d  %s' % (e['position'], e['size'], e['key']) for e in d['entries'])" |
+json "$SCRATCH/list.json" "'\n'.join('%12d %11d  %s%s' % (e['position'], e['size'], e['key'], '  (reserved)' if e.get('reserved') else '') for e in d['entries'])" |
     cmp - <("$PACK" list "$SCRATCH/book") || fail "list --json and list differ"
 
 # info: every row of the text, under its JSON name.

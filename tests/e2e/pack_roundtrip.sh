@@ -76,7 +76,7 @@ echo x >"$SCRATCH/hidden/pages/.notes.htm"
 "$PACK" pack "$SCRATCH/hidden" -o "$SCRATCH/hidden-book" --reader "$READER" >"$SCRATCH/out" 2>/dev/null
 grep -q "(3 hidden files or folders skipped)$" "$SCRATCH/out" || fail "no hidden count: $(cat "$SCRATCH/out")"
 "$PACK" list "$SCRATCH/hidden-book" >"$SCRATCH/out"
-! grep -F "/." "$SCRATCH/out" || fail "pack stored a hidden file"
+! grep -v '  (reserved)$' "$SCRATCH/out" | grep -F "/." || fail "pack stored a hidden file"
 mkfifo "$SCRATCH/hidden/pipe"
 "$PACK" check "$SCRATCH/hidden" >/dev/null || fail "check fails on a folder with a pipe"
 

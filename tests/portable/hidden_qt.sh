@@ -69,15 +69,20 @@ wait_for() {
         sleep 0.2
     done
 }
-loaded() { grep -q "^ok" "$1" 2>/dev/null; }
+# captioned PATTERN [COUNT]: at least COUNT windows (1) whose caption matches the pattern. Started
+# with DEBUGMODE, the reader adds the page on screen to its caption once a page has loaded.
+captioned() {
+    [ "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l)" -ge "${2:-1}" ]
+}
 runtimes() { find "$XDG_CACHE_HOME/folivra" -mindepth 1 -maxdepth 1 -type d -name '[!.]*' 2>/dev/null; }
 
-# start NAME: starts the portable publication with a load report of its own.
+# start NAME: starts the portable publication, its caption showing the page on screen.
 start() {
-    FOLIVRA_TEST_REPORT=$SCRATCH/$1.report "$SCRATCH/Portable Book" >"$SCRATCH/$1.out" 2>&1 &
+    "$SCRATCH/Portable Book" DEBUGMODE >"$SCRATCH/$1.out" 2>&1 &
     pids+=($!)
 }
-# shows NAME: the first page has loaded, and the screen shows its colour.
+# shows NAME [COUNT]: COUNT readers (1) have loaded their first page, and the screen shows its
+# colour.
 blue_pixels() {
     import -window root "$SCRATCH/screen.png"
     convert "$SCRATCH/screen.png" -fill black +opaque '#3366cc' -fill white -opaque '#3366cc' \
@@ -85,7 +90,7 @@ blue_pixels() {
 }
 on_screen() { [ "$(blue_pixels)" -gt 20000 ]; }
 shows() {
-    wait_for 120 loaded "$SCRATCH/$1.report" ||
+    wait_for 120 captioned '^book 1\.0 .*PaginaWeb: ' "${2:-1}" ||
         fail "$1: no page loaded: $(cat "$SCRATCH/$1.out")"
     wait_for 30 on_screen || fail "$1: the start page is not on the screen ($(blue_pixels) pixels)"
 }
@@ -99,7 +104,7 @@ stop_all() {
 start first
 start second
 shows first
-shows second
+shows second 2
 stop_all
 [ "$(runtimes | wc -l)" -eq 1 ] || fail "not one runtime in the cache: $(runtimes)"
 runtime=$(runtimes)
@@ -112,10 +117,10 @@ start again
 shows again
 # Moved while it runs, the publication still serves its pages: the toolbar's Next opens the next.
 mv "$SCRATCH/Portable Book" "$SCRATCH/Moved Book"
-window=$(xdotool search --onlyvisible --name '^book 1\.0$' | head -n 1)
+window=$(xdotool search --onlyvisible --name '^book 1\.0' | head -n 1)
 xdotool mousemove --window "$window" 98 63 click 1
-wait_for 60 grep -q "^ok.*chapter-1" "$SCRATCH/again.report" ||
-    fail "no next page after the publication moved: $(cat "$SCRATCH/again.report")"
+wait_for 60 captioned 'PaginaWeb: [^ ]*chapter-1' ||
+    fail "no next page after the publication moved: $(cat "$SCRATCH/again.out")"
 mv "$SCRATCH/Moved Book" "$SCRATCH/Portable Book"
 stop_all
 [ -f "$runtime/lib/libQt6Svg.so.6" ] || fail "the removed file was not put back"
