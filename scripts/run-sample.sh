@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The main job: installs what is needed, builds the reader, its front program and folivra-pack
-# (not the tests),
-# packs the sample publication with the reader in front and opens it.
+# (not the tests), packs the sample publication and opens it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
