@@ -29,19 +29,19 @@ endfunction()
 # Fetches the pinned tarball with `npm pack` into archive, which it writes only once the tarball
 # has passed the check.
 function(folivra_pack_flash_player archive)
-  set(spec ${FOLIVRA_RUFFLE_PACKAGE}@${FOLIVRA_RUFFLE_VERSION})
+  set(package_version ${FOLIVRA_RUFFLE_PACKAGE}@${FOLIVRA_RUFFLE_VERSION})
   find_program(FOLIVRA_NPM npm)
   if(NOT FOLIVRA_NPM)
-    message(FATAL_ERROR "npm fetches the Flash player (${spec}) and was not found: install it "
+    message(FATAL_ERROR "npm fetches the Flash player (${package_version}) and was not found: install it "
                         "(scripts/install-deps.sh), or pass -DFOLIVRA_RUFFLE_ARCHIVE=<tarball>.")
   endif()
   # A folder of its own: the one file npm leaves there is the tarball.
   set(folder ${archive}.npm)
   file(REMOVE_RECURSE ${folder})
   file(MAKE_DIRECTORY ${folder})
-  message(STATUS "Fetching ${spec} with npm")
+  message(STATUS "Fetching ${package_version} with npm")
   execute_process(
-    COMMAND ${FOLIVRA_NPM} pack ${spec} --pack-destination ${folder} --ignore-scripts
+    COMMAND ${FOLIVRA_NPM} pack ${package_version} --pack-destination ${folder} --ignore-scripts
             --update-notifier=false --fund=false --audit=false
     WORKING_DIRECTORY ${folder}
     RESULT_VARIABLE code
@@ -51,7 +51,7 @@ function(folivra_pack_flash_player archive)
   list(LENGTH packed count)
   if(NOT code EQUAL 0 OR NOT count EQUAL 1)
     file(REMOVE_RECURSE ${folder})
-    message(FATAL_ERROR "npm could not fetch the Flash player (${spec}):\n${output}\n"
+    message(FATAL_ERROR "npm could not fetch the Flash player (${package_version}):\n${output}\n"
                         "Without network, pass -DFOLIVRA_RUFFLE_ARCHIVE=<tarball>.")
   endif()
   folivra_check_flash_player_archive(${packed} ${folder})
