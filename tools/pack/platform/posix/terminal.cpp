@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "../progress_bar.h"
+#include "progress_bar.h"
 
 namespace folivra::pack {
 
