@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   ca-certificates  # the build downloads the Flash player over HTTPS
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libzip-dev nlohmann-json3-dev
+  libxml2-dev libssl-dev  # search: page text and the index digest
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core libgl1-mesa-dri
   xvfb xauth x11-utils xdotool imagemagick procps
