@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,22 @@ inline constexpr std::string_view kPageTooLarge = "only the first 4 MiB of its t
 inline std::string PageUnknownCharset(std::string_view charset, std::string_view used) {
     return "unknown character set '" + std::string(charset) + "', read as " + std::string(used);
 }
+
+// How folivra-pack describes a publication's search (info, verify, check).
+inline std::string SearchIndexSummary(std::size_t pages, std::uint64_t bytes) {
+    return "index of " + std::to_string(pages) + " pages, " + std::to_string(bytes) + " bytes";
+}
+inline constexpr std::string_view kSearchSummaryLeftOut = "left out (packed with --no-search)";
+inline constexpr std::string_view kSearchSummaryMissing = "none";
+inline constexpr std::string_view kNoSearchIndex =
+    "The publication has no search index (it was packed by another tool, or the entry was "
+    "removed): the reader's search box says it cannot be searched. Pack it again to add one.";
+inline std::string DamagedSearchIndex(std::string_view problem) {
+    return std::string(problem) +
+           " The reader's search box says it cannot be searched. Pack it again to mend it.";
+}
+inline constexpr std::string_view kSearchButtonWithoutSearch =
+    "command 15 searches the publication, but it was packed with --no-search: the button only "
+    "says so";
 
 }  // namespace folivra::messages

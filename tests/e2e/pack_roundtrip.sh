@@ -29,7 +29,9 @@ for source in "$SCRATCH/guide" "$SITE"; do
     done
     iconv -f UTF-8 -t WINDOWS-1252 "$source/folivra.settings" | cmp - "$out/$(lower "$id")" ||
         fail "the settings document of $source is not stored under its id"
-    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) - 1))" ] ||
+    # The folder's files, the settings document under the id, and the search index.
+    [ -s "$out/.folivra-search" ] || fail "extract --all left out the search index"
+    [ "$(find "$out" -type f | wc -l)" -eq "$(find "$source" -type f | wc -l)" ] ||
         fail "extract --all wrote other files than the entries"
 
     # One entry by its store path, in any letter case, to standard output and to a file.
@@ -74,7 +76,8 @@ echo x >"$SCRATCH/hidden/pages/.notes.htm"
 "$PACK" pack "$SCRATCH/hidden" -o "$SCRATCH/hidden-book" --reader "$READER" >"$SCRATCH/out" 2>/dev/null
 grep -q "(3 hidden files or folders skipped)$" "$SCRATCH/out" || fail "no hidden count: $(cat "$SCRATCH/out")"
 "$PACK" list "$SCRATCH/hidden-book" >"$SCRATCH/out"
-! grep -F "/." "$SCRATCH/out" || fail "pack stored a hidden file"
+# The search index is the reader's own entry, under a name no author's file can take.
+! grep -F "/." "$SCRATCH/out" | grep -vF "/.folivra-search" || fail "pack stored a hidden file"
 mkfifo "$SCRATCH/hidden/pipe"
 "$PACK" check "$SCRATCH/hidden" >/dev/null || fail "check fails on a folder with a pipe"
 

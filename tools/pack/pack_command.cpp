@@ -18,6 +18,7 @@
 #include "publication_check.h"
 #include "publication_id.h"
 #include "reader_program.h"
+#include "search_entries.h"
 #include "settings_document.h"
 #include "settings_file.h"
 #include "source_folder.h"
@@ -128,10 +129,20 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     OutputFile settingsCopy(project.output.string() + ".settings");
     settingsCopy.Stream() << settings;
     settingsCopy.Stream().flush();
-    const auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
+    auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
     PackedPublication packed;
     packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
+    const std::size_t authorFiles = entries.size() - 1;
+
+    // The search index (or the mark that there is none) goes last, written beside the output
+    // like the settings document.
+    SearchEntry search = BuildSearchEntry(entries, parsed.Has("--no-search"));
+    OutputFile searchCopy(project.output.string() + ".search");
+    searchCopy.Stream() << search.bytes;
+    searchCopy.Stream().flush();
+    entries.push_back({search.storePath, searchCopy.Path(), search.bytes.size()});
+    for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar;
     WriteContainer(out.Stream(), reader, project.basePath, PublicationSignature(project.id),
@@ -140,8 +151,8 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);
-    packed.summary = messages::PackedSummary(project.output.string(), entries.size() - 1,
-                                             project.id, hiddenSkipped);
+    packed.summary =
+        messages::PackedSummary(project.output.string(), authorFiles, project.id, hiddenSkipped);
     return packed;
 }
 

@@ -87,7 +87,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool IsCommandCode(std::int32_t code) {
-    return code >= 0 && code <= 14 && code != 8;
+    return code >= 0 && code <= 15 && code != 8;
 }
 
 // The page list section as the reader finds it: [begin, end) of the document's lines; begin is

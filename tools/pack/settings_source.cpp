@@ -37,6 +37,7 @@ SettingsSource FromPublication(const std::string& path) {
         source.findings.push_back(
             {Severity::Error, "publication", messages::NoSettingsUnderId(publication->id)});
     }
+    source.search = ReadSearchStatus(*publication);
     // As the reader's extraction: the first line with the key decides, and size 0 is no entry.
     source.inStore = [publication](const std::string& storePath) {
         const std::string key = LookupKey(publication->basePath, storePath);
