@@ -29,6 +29,7 @@ enum Command : std::int32_t {
     kPrintWithDialog = 12,
     kBack = 13,
     kForward = 14,
+    kSearchPublication = 15,
 };
 
 constexpr const char* kLineEnd = "\r\n";
@@ -82,6 +83,8 @@ void ReaderController::RunCommand(std::int32_t code) {
                 throw Error(std::string(messages::kUnspecifiedError));
             }
             return;
+        case kSearchPublication:
+            return OpenSearch();
         default:
             return;
     }
