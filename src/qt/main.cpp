@@ -1,5 +1,6 @@
 // folivra-reader: the publication's reader window.
 #include <QApplication>
+#include <QShortcut>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -19,6 +20,8 @@
 #include "reader_window.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
+#include "search_box.h"
+#include "search_engine_adapter.h"
 #include "skin_frame.h"
 #include "test_report.h"
 #include "toolbar_adapter.h"
@@ -63,6 +66,23 @@ int RunReader(QApplication& app) {
         [&handlers] { handlers->OnBannerClick(); });
     ReaderController mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar});
     handlers = &mainForm;
+    // Search across the publication: Ctrl+Shift+F works with or without a toolbar button.
+    SearchEngineAdapter searchEngine(RunningExecutablePath());
+    auto* searchBox = new SearchBox(
+        *form->Browser().page(),
+        [&mainForm](const std::string& typed) { mainForm.SearchTextChanged(typed); },
+        [&mainForm](std::size_t row) { mainForm.OpenSearchResult(row); });
+    form->AddBelowPage(*searchBox);
+    KeepOwnEscape(*searchBox);  // Esc there closes the box, not the reader
+    if (report.Active()) {
+        searchBox->SetObserver(
+            [&report](const QString& what) { report.WriteLine("search\t" + what); });
+    }
+    mainForm.AttachSearch(searchEngine, *searchBox);
+    auto* searchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &frame);
+    searchKey->setContext(Qt::WindowShortcut);
+    QObject::connect(searchKey, &QShortcut::activated, &frame,
+                     [&mainForm] { mainForm.OnSearchShortcut(); });
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, [&browser] { browser.SetHasDocument(); });

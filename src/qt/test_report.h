@@ -16,9 +16,12 @@ class TestReport : public QObject {
   public:
     explicit TestReport(QWebEngineView& view);
 
+    // Appends "<what>\t<content URL>\t<title>" (the search box tells what it shows this way).
+    void WriteLine(const QString& what);
+    bool Active() const { return !path_.isEmpty(); }
+
   private:
     void Write(bool ok);
-    void WriteLine(const QString& status);
 
     QWebEngineView& view_;
     QString path_;
