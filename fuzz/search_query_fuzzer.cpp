@@ -14,7 +14,8 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// "a"* "b""c" ...: quoted strings with inner quotes doubled, each followed by "*" when star.
+// "a"* "b""c" ...: quoted strings with inner quotes doubled, each followed by "*" when star
+// allows it.
 void RequireQuotedStrings(std::string_view query, bool star) {
     std::size_t at = 0;
     while (at < query.size()) {
@@ -32,10 +33,7 @@ void RequireQuotedStrings(std::string_view query, bool star) {
             }
             ++at;
         }
-        if (star) {
-            Require(at < query.size() && query[at] == '*');
-            ++at;
-        }
+        if (star && at < query.size() && query[at] == '*') ++at;
         if (at < query.size()) {
             Require(query[at] == ' ');
             ++at;

@@ -64,7 +64,9 @@ SearchQuery BuildSearchQuery(std::string_view typed) {
         if (kind == Kind::Separator || query.terms.size() >= kMaxQueryTerms) return;
         const std::string text(typed.substr(from, to - from));
         if (kind == Kind::Word) {
-            Append(query.words, Quoted(text) + "*");
+            // One letter is a word of its own: as a prefix it would match a large part of the
+            // vocabulary while the reader is only starting the next word.
+            Append(query.words, Quoted(text) + (characters > 1 ? "*" : ""));
         } else if (characters >= kMinSpacelessRun) {
             Append(query.spaceless, Quoted(text));
         } else {

@@ -8,9 +8,10 @@
 namespace folivra {
 
 // A search typed by the reader, as the index's two tables are asked: every word of a script
-// written with spaces as a prefix in the word table, every run of a script written without
-// spaces (Chinese, Japanese, Thai…) of three or more characters in the trigram table. Both are
-// FTS5 query texts made only of quoted strings, so nothing typed is ever read as an operator.
+// written with spaces as a prefix in the word table (a single letter as a whole word), every run of
+// a script written without spaces (Chinese, Japanese, Thai…) of three or more characters in the
+// trigram table. Both are FTS5 query texts made only of quoted strings, so nothing typed is ever
+// read as an operator.
 struct SearchQuery {
     std::string words;               // for the word table, "" when there is nothing to ask it
     std::string spaceless;           // for the trigram table, "" likewise

@@ -20,13 +20,13 @@ TEST(BuildSearchQuery, TypedTextBecomesQuotedWords) {
         {"Educación para", R"("Educación"* "para"*)", ""},
         {"RÉSUMÉ", R"("RÉSUMÉ"*)", ""},
         {"\"quoted\"", R"("quoted"*)", ""},
-        {"a AND b", R"("a"* "AND"* "b"*)", ""},
-        {"NEAR(a b)", R"("NEAR"* "a"* "b"*)", ""},
+        {"a AND b", R"("a" "AND"* "b")", ""},
+        {"NEAR(a b)", R"("NEAR"* "a" "b")", ""},
         {"*", "", ""},
-        {"x OR NOT y", R"("x"* "OR"* "NOT"* "y"*)", ""},
+        {"x OR NOT y", R"("x" "OR"* "NOT"* "y")", ""},
         {"col:word", R"("col"* "word"*)", ""},
-        {"l'école", R"("l"* "école"*)", ""},
-        {"\xE2\x80\x9C", "\"\xE2\x80\x9C\"*", ""},  // a curly quote is a word FTS5 finds empty
+        {"l'école", R"("l" "école"*)", ""},
+        {"\xE2\x80\x9C", "\"\xE2\x80\x9C\"", ""},  // a curly quote is a word FTS5 finds empty
         {"東京大学", "", "\"東京大学\""},
         {"東京", "", ""},  // too short for trigrams
         {"Tokyo 東京大学 guide", R"("Tokyo"* "guide"*)", "\"東京大学\""},
