@@ -4,8 +4,6 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <cstring>
 
 #include "code_page.h"
