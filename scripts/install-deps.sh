@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   ca-certificates  # npm fetches the Flash player over HTTPS when the build is configured
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libzip-dev nlohmann-json3-dev
-  libzstd-dev nettle-dev  # the publication's static front program: zstd and SHA-256
+  libzstd-dev nettle-dev  # the static front program's zstd; SHA-256 for the runtime and the search index
+  libxml2-dev  # search: page text
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core libgl1-mesa-dri
   xvfb xauth x11-utils xdotool imagemagick procps

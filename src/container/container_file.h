@@ -34,11 +34,11 @@ class ContainerFile {
     // publication's files looks them up here, so a reserved store name (reserved_names.h) is
     // never found: no page or setting can ask for one.
     std::optional<IndexEntry> Find(std::string_view storePath) const;
-    // The first index line of the store path's key, even one of 0 bytes or a reserved name (the
-    // tools' extract).
     // The reader's own entry called name (stored as ReservedStoreName(name)), found by the same
     // rule as Find: the first line of its key, 0 bytes reading as missing.
     std::optional<IndexEntry> FindOwn(std::string_view name) const;
+    // The first index line of the store path's key, even one of 0 bytes or a reserved name (the
+    // tools' extract).
     std::optional<IndexEntry> FirstLineOf(std::string_view storePath) const;
     std::vector<IndexEntry> Entries() const { return index_->Entries(); }
 

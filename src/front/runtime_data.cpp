@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container_file.h"
+#include "sha256.h"
 #include "error.h"
 #include "front_messages.h"
 

@@ -1,7 +1,5 @@
 #include "runtime_manifest.h"
 
-#include <nettle/sha2.h>
-
 #include <charconv>
 #include <limits>
 
@@ -134,34 +132,6 @@ std::string FormatRuntimeManifest(const RuntimeManifest& manifest) {
     text += "size " + std::to_string(manifest.size) + "\n";
     text += "digest " + manifest.digest + "\n";
     return text + RuntimeFileLines(manifest);
-}
-
-struct Sha256::State {
-    sha256_ctx context;
-};
-
-Sha256::Sha256() : state_(new State) {
-    sha256_init(&state_->context);
-}
-
-Sha256::~Sha256() {
-    delete state_;
-}
-
-void Sha256::Update(const void* data, std::size_t size) {
-    sha256_update(&state_->context, size, static_cast<const std::uint8_t*>(data));
-}
-
-std::string Sha256::HexDigest() {
-    std::uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&state_->context, sizeof digest, digest);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : digest) {
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-    }
-    return text;
 }
 
 }  // namespace folivra

@@ -40,19 +40,4 @@ std::string FormatRuntimeManifest(const RuntimeManifest& manifest);
 // The text the digest starts with: every "file" line with its LF.
 std::string RuntimeFileLines(const RuntimeManifest& manifest);
 
-// SHA-256, in lower-case hexadecimal when finished.
-class Sha256 {
-  public:
-    Sha256();
-    ~Sha256();
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void Update(const void* data, std::size_t size);
-    std::string HexDigest();
-
-  private:
-    struct State;
-    State* state_;
-};
-
 }  // namespace folivra

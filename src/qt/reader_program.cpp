@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <QApplication>
+#include <QShortcut>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
@@ -28,6 +29,8 @@
 #include "runtime_names.h"
 #include "scheme_handler.h"
 #include "scheme_host.h"
+#include "search_box.h"
+#include "search_engine_adapter.h"
 #include "skin_frame.h"
 #include "start_checks.h"
 #include "toolbar_adapter.h"
@@ -84,14 +87,27 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
-    if (extend) extend(ReaderParts{form->Browser(), browser.Printer(), content});
-
     ReaderController* handlers = nullptr;
+    // Search across the publication: Ctrl+Shift+F works with or without a toolbar button.
+    SearchEngineAdapter searchEngine(publication.store);
+    auto* searchBox = new SearchBox(
+        *form->Browser().page(),
+        [&handlers](const std::string& typed) { handlers->SearchTextChanged(typed); },
+        [&handlers](std::size_t row) { handlers->OpenSearchResult(row); });
+    form->AddBelowPage(*searchBox);
+    KeepOwnEscape(*searchBox);  // Esc there closes the box, not the reader
+    if (extend) extend(ReaderParts{form->Browser(), browser.Printer(), *searchBox, content});
+
     ToolbarAdapter toolbar(
         *form, [&handlers](int button) { handlers->OnButtonClick(button); },
         [&handlers] { handlers->OnBannerClick(); });
     ReaderController mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar}, content);
     handlers = &mainForm;
+    mainForm.AttachSearch(searchEngine, *searchBox);
+    auto* searchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &frame);
+    searchKey->setContext(Qt::WindowShortcut);
+    QObject::connect(searchKey, &QShortcut::activated, &frame,
+                     [&mainForm] { mainForm.OnSearchShortcut(); });
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, content,

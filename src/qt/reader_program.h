@@ -7,12 +7,14 @@ class QWebEngineView;
 namespace folivra {
 
 class PagePrinter;
+class SearchBox;
 struct ContentSchemeState;
 
 // The parts of a running reader that another build of it may watch or redirect.
 struct ReaderParts {
     QWebEngineView& view;
     PagePrinter& printer;
+    SearchBox& searchBox;
     const ContentSchemeState& content;
 };
 // Runs once the window is made, before its construction handlers; whatever it makes should be

@@ -94,6 +94,7 @@ void ReaderController::DocumentComplete(NavigationLevel level, const std::string
             platform_.window.Caption() +
             DiagnosticsSegment(currentPageNumber_, currentPagePath_, temporaryPagePath_));
     }
+    MarkPendingSearchMatch();
 }
 
 }  // namespace folivra

@@ -7,6 +7,7 @@
 
 #include "content_scheme.h"
 #include "platform.h"
+#include "search_platform.h"
 #include "settings_document.h"
 #include "startup_values.h"
 
@@ -49,6 +50,14 @@ class ReaderController : public IBrowserEvents {
     void BeforeNavigate(NavigationLevel level, const std::string& url, bool& cancel) override;
     void NavigateComplete(NavigationLevel level, const std::string& url) override;
     void DocumentComplete(NavigationLevel level, const std::string& url) override;
+
+    // Search across the publication. Without AttachSearch, command 15 and the shortcut do
+    // nothing. None of these throws.
+    void AttachSearch(ISearchEngine& engine, ISearchBox& box);
+    void OnSearchShortcut();  // Ctrl+Shift+F
+    void SearchTextChanged(const std::string& typed);
+    void OpenSearchResult(std::size_t row);  // Enter or a click on a row of the last results
+    static constexpr std::size_t kShownSearchResults = 20;
 
     // True when the program's first argument is exactly "DEBUGMODE".
     bool DiagnosticsMode() const;
@@ -126,6 +135,8 @@ class ReaderController : public IBrowserEvents {
     void ShowInformation();
     // A link to the web or to mail, clicked in a page or on the banner.
     void OpenOnDesktop(const std::string& url);
+    void OpenSearch();
+    void MarkPendingSearchMatch();
 
     // Start-up steps whose behaviour arrives with the closing and protection features.
     void RegisterEscHotKey();
@@ -147,6 +158,10 @@ class ReaderController : public IBrowserEvents {
     bool pageOnScreenIsPublication_ = true;  // the last completed top-level document
     std::int32_t textSizeLevel_ = 0;
     bool flashHandled_ = false;
+    ISearchEngine* searchEngine_ = nullptr;
+    ISearchBox* searchBox_ = nullptr;
+    std::vector<SearchResult> searchResults_;
+    std::string pendingSearchMark_;  // marked when the page opened from a result is complete
 };
 
 }  // namespace folivra

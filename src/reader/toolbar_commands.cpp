@@ -66,6 +66,8 @@ void ReaderController::RunCommand(std::int32_t code) {
                 throw Error(std::string(messages::kUnspecifiedError));
             }
             return;
+        case CommandCode::SearchPublication:
+            return OpenSearch();
     }
 }
 

@@ -27,12 +27,13 @@ enum class CommandCode : std::int32_t {
     PrintWithDialog = 12,
     Back = 13,
     Forward = 14,
+    SearchPublication = 15,
 };
 
-// True for the codes of CommandCode (0 to 14 but 8).
+// True for the codes of CommandCode (0 to 15 but 8).
 constexpr bool IsCommandCode(std::int32_t code) {
     return code >= static_cast<std::int32_t>(CommandCode::PreviousPage) &&
-           code <= static_cast<std::int32_t>(CommandCode::Forward) && code != 8;
+           code <= static_cast<std::int32_t>(CommandCode::SearchPublication) && code != 8;
 }
 
 }  // namespace folivra

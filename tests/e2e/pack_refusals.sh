@@ -73,6 +73,8 @@ run_fails "unknown command 'pak'" "$PACK" pak "$SAMPLE"
 run_fails "unknown option --output" "$PACK" pack "$SAMPLE" --output x
 run_fails "name the publication to write with -o OUTPUT" "$PACK" pack "$SAMPLE"
 run_fails "no command given" "$PACK"
-"$PACK" --help | grep -q "folivra-pack extract PUBLICATION STORE_PATH" || fail "--help lacks extract"
-"$PACK" --help | grep -q "Hidden files and folders" || fail "--help does not say hidden files are skipped"
+# Read whole first: grep -q leaving early would cut the pipe while the help is still written.
+help=$("$PACK" --help)
+grep -q "folivra-pack extract PUBLICATION STORE_PATH" <<<"$help" || fail "--help lacks extract"
+grep -q "Hidden files and folders" <<<"$help" || fail "--help does not say hidden files are skipped"
 echo PASS

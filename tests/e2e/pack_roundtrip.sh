@@ -29,9 +29,11 @@ for source in "$SCRATCH/guide" "$SITE"; do
     done
     iconv -f UTF-8 -t WINDOWS-1252 "$source/folivra.settings" | cmp - "$out/$(lower "$id")" ||
         fail "the settings document of $source is not stored under its id"
-    # Every file but the id file, and the reader program the publication carries.
+    # Every file but the id file, the reader program the publication carries, and the search
+    # index.
     cmp "$out/.folivra/runtime/reader" "$READER" || fail "extract --all did not write the reader entry"
-    [ "$(find "$out" -type f | wc -l)" -eq "$(find "$source" -type f | wc -l)" ] ||
+    [ -s "$out/.folivra/search-index" ] || fail "extract --all left out the search index"
+    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 1))" ] ||
         fail "extract --all wrote other files than the entries"
 
     # One entry by its store path, in any letter case, to standard output and to a file.

@@ -4,10 +4,10 @@ source "$(dirname "$0")/lib.sh"
 cp -r "$SAMPLE" "$SCRATCH/guide"
 book=$SCRATCH/book
 "$PACK" pack "$SCRATCH/guide" -o "$book" --reader "$READER" >/dev/null
-# Every file of the folder but the project's two is an entry, and so are the settings document
-# and the reader program.
+# Every file of the folder but the project's two is an entry, and so are the settings document,
+# the reader program and the search index.
 files=$(find "$SCRATCH/guide" -type f ! -name folivra.settings ! -name folivra.id | wc -l)
-"$PACK" verify "$book" | grep -q "OK, $((files + 2)) entries" || fail "verify does not pass the sample"
+"$PACK" verify "$book" | grep -q "OK, $((files + 3)) entries" || fail "verify does not pass the sample"
 size=$(stat -c %s "$book")
 
 # Cut off the end: the trailer is gone, and what stands in its place is no trailer.

@@ -12,15 +12,18 @@ namespace folivra::testing {
 // The load report of the reader's test build: appends to the file at path one line per finished
 // top-level load: "ok" or "failed", the content URL as the core sees it and the document's title,
 // separated by tabs, in UTF-8; and a line that begins with "audible" each time the page starts to
-// make sound. Owned by the view.
+// make sound; and a line that begins with "search" for what the search box shows. Owned by the
+// view.
 class TestReport : public QObject {
     Q_OBJECT
   public:
     TestReport(QWebEngineView& view, const ContentSchemeState& content, const QString& path);
 
+    // Appends "<what>\t<content URL>\t<title>" (the search box tells what it shows this way).
+    void WriteLine(const QString& what);
+
   private:
     void Write(bool ok);
-    void WriteLine(const QString& status);
 
     QWebEngineView& view_;
     const ContentSchemeState& content_;

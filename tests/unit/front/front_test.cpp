@@ -19,6 +19,7 @@
 #include "runtime_manifest.h"
 #include "reserved_names.h"
 #include "runtime_names.h"
+#include "sha256.h"
 #include "test_container.h"
 
 namespace folivra {

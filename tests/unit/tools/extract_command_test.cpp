@@ -76,11 +76,11 @@ TEST_F(ExtractCommandTest, NeverWritesOutsideTheFolder) {
 // pack skips, and given by name; verify checks it like any entry.
 TEST_F(ExtractCommandTest, TheToolsShowAndKeepReservedEntries) {
     const std::string id = "6A41F0D3-92C7-4E58-B1A9-D37E05C8264B";
-    const std::string book = Publication({id, "index.htm", ".folivra/search-index"});
+    const std::string book = Publication({id, "index.htm", ".folivra/later-entry"});
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(CommandList({book}), 0);
     const std::string listed = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(listed.find("/b/.folivra/search-index  (reserved)\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("/b/.folivra/later-entry  (reserved)\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("/b/index.htm\n"), std::string::npos) << listed;
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(CommandList({book, "--json"}), 0);
@@ -90,8 +90,8 @@ TEST_F(ExtractCommandTest, TheToolsShowAndKeepReservedEntries) {
 
     const fs::path out = root_ / "out";
     ASSERT_EQ(CommandExtract({book, "--all", "-o", out.string()}), 0);
-    EXPECT_TRUE(fs::is_regular_file(out / ".folivra" / "search-index"));
-    ASSERT_EQ(CommandExtract({book, ".folivra/search-index", "-o", (root_ / "one").string()}), 0);
+    EXPECT_TRUE(fs::is_regular_file(out / ".folivra" / "later-entry"));
+    ASSERT_EQ(CommandExtract({book, ".folivra/later-entry", "-o", (root_ / "one").string()}), 0);
     EXPECT_TRUE(fs::is_regular_file(root_ / "one"));
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(CommandVerify({book}), 0);

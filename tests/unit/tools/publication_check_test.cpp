@@ -56,10 +56,9 @@ const std::vector<std::string> kGoodLines = {
 };
 
 bool InGoodStore(const std::string& storePath) {
-    static const std::set<std::string> kStore = {"pages/start.htm", "pages/one.htm",
-                                                 "pages/two.htm",   "blue.skn",
-                                                 "banners/top.gif", "banners/top.xyz",
-                                                 "banners/top.emf"};
+    static const std::set<std::string> kStore = {
+        "pages/start.htm", "pages/one.htm",   "pages/two.htm",  "blue.skn",
+        "banners/top.gif", "banners/top.xyz", "banners/top.emf"};
     std::string key = storePath;
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -366,9 +365,13 @@ TEST_F(PublicationTest, ChecksAPublicationAgainstItsOwnStore) {
     ASSERT_EQ(findings.size(), 1u) << Describe(findings);
     EXPECT_EQ(findings[0].where, "line 29");
 
+    // Made by another writer, it has no search index either: a warning too.
     const auto [status, output] = RunCommand(CommandCheck, {publication});
     EXPECT_EQ(status, 0);  // warnings only
-    EXPECT_NE(output.find("0 errors, 1 warning\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: search: The publication has no search index"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("0 errors, 2 warnings\n"), std::string::npos) << output;
 }
 
 TEST_F(PublicationTest, APublicationWithoutSettingsIsAnError) {

@@ -73,6 +73,11 @@ int CommandCheck(const std::vector<std::string>& args) {
         if (auto small = SmallPublicationFinding(parsed.positional[0])) {
             findings.push_back(std::move(*small));
         }
+        if (source.search) {
+            for (CheckFinding& finding : SearchFindings(*source.search, source.settings)) {
+                findings.push_back(std::move(finding));
+            }
+        }
         const std::size_t errors = static_cast<std::size_t>(
             std::count_if(findings.begin(), findings.end(),
                           [](const CheckFinding& f) { return f.severity == Severity::Error; }));

@@ -28,6 +28,7 @@ std::vector<CommandOption> PackOptions() {
         {"--id", "GUID", "the publication id, kept in SOURCE_DIR/folivra.id from then on"},
         {"--base-path", "TEXT", "the base path (default: the source folder's name and a /)"},
         {"--force", "", "pack even when the reader would stop at start-up"},
+        {"--no-search", "", "leave the search index out and mark the publication not searchable"},
     };
 }
 
@@ -93,7 +94,10 @@ const std::vector<CommandEntry>& Commands() {
          "stored under the publication id.\n"
          "The id is kept in SOURCE_DIR/folivra.id, made on the first pack. The base path is the\n"
          "source folder's own name, never its full path. A publication whose settings would\n"
-         "fail at start-up is refused unless --force.",
+         "fail at start-up is refused unless --force.\n"
+         "Every HTML page (.htm, .html, .xhtml) is read into a search index stored in the\n"
+         "publication; pages whose text cannot be read in whole are named in warnings.\n"
+         "--no-search leaves the index out.",
          With({"-o", "OUTPUT", "the publication to write"}, PackOptions()), CommandPack},
         {"run", "SOURCE_DIR [OPTIONS] [-- ARGUMENTS]",
          "Packs the source folder as pack does into a private temporary file, prints what check\n"
@@ -115,14 +119,14 @@ const std::vector<CommandEntry>& Commands() {
          CommandExtract},
         {"verify",
          "PUBLICATION [--json]",
-         "Checks the trailer, the index and every entry, and that the entries end where the\n"
-         "trailer begins.",
+         "Checks the trailer, the index and every entry, that the entries end where the\n"
+         "trailer begins, and the search index as the reader checks it.",
          {kJson},
          CommandVerify},
         {"info",
          "PUBLICATION | SOURCE_DIR | SETTINGS_FILE [--json]",
-         "Shows the publication's id, base path, title, version, start page, number of pages\n"
-         "and the settings that shape the window.",
+         "Shows the publication's id, base path, title, version, start page, number of pages,\n"
+         "the settings that shape the window and the search index.",
          {kJson},
          CommandInfo},
         {"check",

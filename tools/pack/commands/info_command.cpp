@@ -101,6 +101,7 @@ std::vector<InfoRow> InfoRows(const SettingsSource& source) {
         {"Button size", "buttonSize", text(Described(value("TOOLBARSIZE"), StrToSize, Size))},
         {"Banner", "banner",
          text(IsTrue(value("BANNERSVISIBLE")) ? value("BANNERSSELECTED") : "hidden")},
+        {"Search", "search", source.search ? Json(SearchSummary(*source.search)) : Json()},
     };
 }
 

@@ -17,6 +17,7 @@
 #include "publication_check.h"
 #include "publication_id.h"
 #include "reader_program.h"
+#include "search_entries.h"
 #include "settings_document.h"
 #include "settings_file.h"
 #include "source_folder.h"
@@ -128,7 +129,16 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
+
+    // The search index (or the mark that there is none) goes after the runtime, written beside
+    // the output like the settings document.
+    SearchEntry search = BuildSearchEntry(entries, parsed.Has("--no-search"));
+    OutputFile searchCopy(project.output.string() + ".search");
+    searchCopy.Stream() << search.bytes;
+    searchCopy.Stream().flush();
     entries.insert(entries.end(), runtime.begin(), runtime.end());
+    entries.push_back({search.storePath, searchCopy.Path(), search.bytes.size()});
+    for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar;
     WriteContainer(out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,

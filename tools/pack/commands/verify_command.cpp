@@ -11,6 +11,7 @@
 #include "publication_id.h"
 #include "publication_reader.h"
 #include "runtime_facts.h"
+#include "search_entries.h"
 
 namespace folivra::pack {
 
@@ -60,6 +61,11 @@ std::vector<std::string> Problems(const Publication& publication) {
     for (std::string& problem : RuntimeProblems(*publication.container)) {
         problems.push_back(std::move(problem));
     }
+    // The index as the reader checks it before searching; a publication without one is sound.
+    if (const SearchStatus search = ReadSearchStatus(publication);
+        search.state == SearchStatus::State::Damaged) {
+        problems.push_back(search.problem);
+    }
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {
         problems.push_back(messages::EntriesEndBeforeTrailer(end, trailerStart));
@@ -80,6 +86,7 @@ int CommandVerify(const std::vector<std::string>& args) {
                        {"ok", problems.empty()},
                        {"entries", publication.entries.size()},
                        {"publicationId", AnsiToUtf8(publication.id)},
+                       {"search", SearchSummary(ReadSearchStatus(publication))},
                        {"problems", problems}});
         } else {
             for (const std::string& problem : problems) std::cout << problem << '\n';
@@ -90,6 +97,7 @@ int CommandVerify(const std::vector<std::string>& args) {
             return Fail("verify", publication.path + ": " + problems.front() + more);
         }
         if (!json) {
+            std::cout << "Search: " << SearchSummary(ReadSearchStatus(publication)) << '\n';
             std::cout << messages::VerifiedOk(publication.path, publication.entries.size(),
                                               AnsiToUtf8(publication.id))
                       << '\n';

@@ -36,6 +36,7 @@ SettingsSource FromPublication(const std::string& path) {
         source.findings.push_back(
             {Severity::Error, "publication", messages::NoSettingsUnderId(publication->id)});
     }
+    source.search = ReadSearchStatus(*publication);
     source.inStore = StoreOfPublication(publication->container);
     return source;
 }

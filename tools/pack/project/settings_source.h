@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "publication_check.h"
+#include "search_entries.h"
 #include "settings_document.h"
 
 namespace folivra::pack {
@@ -18,6 +20,7 @@ struct SettingsSource {
     SettingsDocument settings;
     StoreQuery inStore;
     std::vector<CheckFinding> findings;  // about the source itself (a missing document)
+    std::optional<SearchStatus> search;  // a publication's; a folder has none yet
 };
 
 // Throws Error when the path is none of the three, or cannot be read.

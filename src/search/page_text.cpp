@@ -1,0 +1,241 @@
+#include "page_text.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "code_page.h"
+#include "error.h"
+#include "search_messages.h"
+#include "text_rules.h"
+
+namespace folivra {
+namespace {
+
+constexpr std::size_t kCharsetScan = 1024;
+constexpr std::size_t kBinaryScan = 8192;
+constexpr std::size_t kParseChunk = 64 * 1024;
+
+bool IsLabelChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+           c == ':';
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+// The label after the first "charset" of a <meta> tag, lower case, or "".
+std::string MetaCharsetLabel(std::string_view head) {
+    const std::string lowered = LowerAscii(head);
+    std::size_t meta = lowered.find("<meta");
+    while (meta != std::string::npos) {
+        const std::size_t end = std::min(lowered.find('>', meta), lowered.size());
+        const std::size_t at = lowered.find("charset", meta);
+        if (at != std::string::npos && at < end) {
+            std::size_t i = at + 7;
+            while (i < end && (lowered[i] == ' ' || lowered[i] == '=' || lowered[i] == '"' ||
+                               lowered[i] == '\'')) {
+                ++i;
+            }
+            std::size_t j = i;
+            while (j < end && j - i < 40 && IsLabelChar(lowered[j])) ++j;
+            if (j > i) return lowered.substr(i, j - i);
+        }
+        meta = lowered.find("<meta", end);
+    }
+    return {};
+}
+
+struct Decoded {
+    std::string utf8;
+    std::vector<std::string> warnings;
+};
+
+Decoded DecodeToUtf8(std::string_view page, std::string_view defaultCodePage) {
+    Decoded decoded;
+    std::string charset = DeclaredCharset(page);
+    std::string_view bytes = page;
+    if (charset == "UTF-8" && page.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if ((charset == "UTF-16LE" || charset == "UTF-16BE") && page.size() >= 2)
+        bytes.remove_prefix(2);
+    if (charset.empty()) charset = std::string(defaultCodePage);
+    try {
+        decoded.utf8 = AnsiToUtf8(bytes, charset);
+    } catch (const Error&) {
+        decoded.warnings.push_back(messages::PageUnknownCharset(charset, defaultCodePage));
+        decoded.utf8 = AnsiToUtf8(bytes, defaultCodePage);
+    }
+    return decoded;
+}
+
+bool LooksBinary(std::string_view page) {
+    if (page.substr(0, 2) == "\xFF\xFE" || page.substr(0, 2) == "\xFE\xFF") return false;
+    return page.substr(0, kBinaryScan).find('\0') != std::string_view::npos;
+}
+
+// Where the text of the element being read goes.
+enum class Target { Title, Headings, Body };
+
+// The parser's callbacks collect text here.
+struct Collector {
+    PageText* text = nullptr;
+    int skipped = 0;   // depth inside script, style and the like
+    int headings = 0;  // depth inside h1 to h6
+    int title = 0;
+    bool full = false;
+
+    std::string& Out() {
+        if (title > 0) return text->title;
+        if (headings > 0) return text->headings;
+        return text->body;
+    }
+    // A word break: one space, never two, never first.
+    void Break(std::string& out) {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    void Add(const char* data, std::size_t length) {
+        if (skipped > 0 || full) return;
+        std::string& out = Out();
+        for (std::size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[i]);
+            if (c <= ' ' || c == 0x7F) {
+                Break(out);
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        if (text->title.size() + text->headings.size() + text->body.size() > kMaxPageText) {
+            full = true;
+        }
+    }
+};
+
+bool NameIn(const xmlChar* name, std::initializer_list<const char*> names) {
+    const char* n = reinterpret_cast<const char*>(name);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* x) { return std::strcmp(n, x) == 0; });
+}
+
+bool IsSkipped(const xmlChar* name) {
+    return NameIn(name, {"script", "style", "noscript", "template", "object", "applet", "iframe"});
+}
+bool IsHeading(const xmlChar* name) {
+    return NameIn(name, {"h1", "h2", "h3", "h4", "h5", "h6"});
+}
+// Elements that end a word: everything but inline text markup.
+bool IsInline(const xmlChar* name) {
+    return NameIn(name, {"a",  "abbr", "b",     "bdi",  "bdo",    "cite", "code", "data", "dfn",
+                         "em", "font", "i",     "kbd",  "mark",   "q",    "ruby", "rt",   "rp",
+                         "s",  "samp", "small", "span", "strong", "sub",  "sup",  "time", "tt",
+                         "u",  "var",  "wbr",   "big",  "strike", "nobr"});
+}
+
+void Start(Collector& c, const xmlChar* name) {
+    if (IsSkipped(name)) ++c.skipped;
+    if (IsHeading(name)) ++c.headings;
+    if (NameIn(name, {"title"})) ++c.title;
+    if (!IsInline(name)) c.Break(c.Out());
+}
+
+void End(Collector& c, const xmlChar* name) {
+    if (!IsInline(name)) c.Break(c.Out());
+    if (IsSkipped(name) && c.skipped > 0) --c.skipped;
+    if (IsHeading(name) && c.headings > 0) --c.headings;
+    if (NameIn(name, {"title"}) && c.title > 0) --c.title;
+}
+
+void OnStart(void* user, const xmlChar* name, const xmlChar**) {
+    Start(*static_cast<Collector*>(user), name);
+}
+void OnEnd(void* user, const xmlChar* name) {
+    End(*static_cast<Collector*>(user), name);
+}
+void OnText(void* user, const xmlChar* text, int length) {
+    if (length > 0) static_cast<Collector*>(user)->Add(reinterpret_cast<const char*>(text), length);
+}
+// Script and style contents arrive here; they are never text of the page.
+void OnRawText(void*, const xmlChar*, int) {}
+void OnIgnore(void*, const char*, ...) {}
+
+void Trim(std::string& text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    const std::size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+}
+
+void Parse(const std::string& utf8, Collector& collector) {
+    htmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.startElement = OnStart;
+    sax.endElement = OnEnd;
+    sax.characters = OnText;
+    sax.ignorableWhitespace = OnText;
+    sax.cdataBlock = OnRawText;
+    sax.warning = OnIgnore;
+    sax.error = OnIgnore;
+    htmlParserCtxtPtr context =
+        htmlCreatePushParserCtxt(&sax, &collector, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (context == nullptr) return;
+    htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                    HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC);
+    std::size_t at = 0;
+    while (at < utf8.size() && !collector.full) {
+        const std::size_t n = std::min(kParseChunk, utf8.size() - at);
+        htmlParseChunk(context, utf8.data() + at, static_cast<int>(n), 0);
+        at += n;
+    }
+    htmlParseChunk(context, nullptr, 0, 1);
+    htmlFreeParserCtxt(context);
+}
+
+}  // namespace
+
+std::string DeclaredCharset(std::string_view page) {
+    if (page.substr(0, 3) == "\xEF\xBB\xBF") return "UTF-8";
+    if (page.substr(0, 2) == "\xFF\xFE") return "UTF-16LE";
+    if (page.substr(0, 2) == "\xFE\xFF") return "UTF-16BE";
+    std::string label = MetaCharsetLabel(page.substr(0, kCharsetScan));
+    if (label == "iso-8859-1" || label == "latin1" || label == "us-ascii" || label == "ascii" ||
+        label == "l1" || label == "cp1252") {
+        return "WINDOWS-1252";
+    }
+    if (label == "utf8") return "UTF-8";
+    return UpperAscii(label);
+}
+
+PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage) {
+    PageText text;
+    if (LooksBinary(page)) {
+        text.warnings.emplace_back(messages::kPageLooksBinary);
+        return text;
+    }
+    Decoded decoded = DecodeToUtf8(page, defaultCodePage);
+    text.warnings = std::move(decoded.warnings);
+    Collector collector;
+    collector.text = &text;
+    Parse(decoded.utf8, collector);
+    if (collector.full) text.warnings.emplace_back(messages::kPageTooLarge);
+    Trim(text.title);
+    Trim(text.headings);
+    Trim(text.body);
+    return text;
+}
+
+bool IsSearchablePage(std::string_view storePath) {
+    const std::string lowered = LowerAscii(storePath);
+    for (std::string_view ending : {".htm", ".html", ".xhtml"}) {
+        if (lowered.size() >= ending.size() &&
+            lowered.compare(lowered.size() - ending.size(), ending.size(), ending) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace folivra

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_text.h"
+
+struct sqlite3;
+
+namespace folivra {
+
+// The search index entry: a small header, then an SQLite database image with two FTS5 tables.
+// The header is checked, digest included, before SQLite sees a byte of the database.
+//
+//   offset  size  field
+//   0       8     mark "FVSEARCH"
+//   8       4     format version, unsigned little-endian (kSearchFormatVersion)
+//   12      4     zero (reserved)
+//   16      8     length of the database image, unsigned little-endian
+//   24      32    SHA-256 of the database image
+//   56      n     the database image (an SQLite file)
+inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
+inline constexpr std::uint32_t kSearchFormatVersion = 1;
+inline constexpr std::size_t kSearchHeaderSize = 56;
+
+// The database image inside an entry, after its header and digest were checked; throws Error
+// ("The search index ...") naming what is wrong.
+std::string_view CheckSearchEntry(std::string_view entry);
+
+// Builds an index page by page in memory. Not copyable; one builder makes one entry.
+class SearchIndexBuilder {
+  public:
+    SearchIndexBuilder();
+    ~SearchIndexBuilder();
+    SearchIndexBuilder(const SearchIndexBuilder&) = delete;
+    SearchIndexBuilder& operator=(const SearchIndexBuilder&) = delete;
+
+    // storePath in the publication's code page, the text in UTF-8.
+    void AddPage(std::string_view storePath, const PageText& text);
+    // The whole entry: header and database image. The builder is spent afterwards.
+    std::string Finish();
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::int64_t pages_ = 0;
+    struct Statement;
+    std::unique_ptr<Statement> insertPage_;
+    std::unique_ptr<Statement> insertSpaceless_;
+};
+
+// One result: the page's store path (code page), its title and a snippet (UTF-8); the matching
+// words in the snippet lie between kMarkStart and kMarkEnd.
+struct SearchHit {
+    std::string storePath;
+    std::string title;
+    std::string snippet;
+};
+inline constexpr char kMarkStart = '\x02';
+inline constexpr char kMarkEnd = '\x03';
+
+// An index opened for searching, from a checked entry held in memory.
+class SearchIndex {
+  public:
+    // Throws Error ("The search index ...") when the entry cannot be used.
+    explicit SearchIndex(std::string_view entry);
+    ~SearchIndex();
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
+    std::size_t PageCount() const;
+    // The best pages for the typed UTF-8 text, best first, at most limit of them; snippets are
+    // made for these rows only. Nothing typed is an error: a query SQLite refuses finds nothing.
+    std::vector<SearchHit> Search(std::string_view typed, std::size_t limit) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace folivra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivra {
+
+// A search typed by the reader, as the index's two tables are asked: every word of a script
+// written with spaces as a prefix in the word table (a single letter as a whole word), every run of
+// a script written without spaces (Chinese, Japanese, Thai…) of three or more characters in the
+// trigram table. Both are FTS5 query texts made only of quoted strings, so nothing typed is ever
+// read as an operator.
+struct SearchQuery {
+    std::string words;               // for the word table, "" when there is nothing to ask it
+    std::string spaceless;           // for the trigram table, "" likewise
+    std::vector<std::string> terms;  // the words and runs as typed, for marking a match
+    bool Empty() const { return words.empty() && spaceless.empty(); }
+};
+
+// The fewest characters of a spaceless run that the trigram table can find.
+inline constexpr std::size_t kMinSpacelessRun = 3;
+
+// Builds the query from UTF-8 text as typed; invalid UTF-8 bytes separate words. At most
+// kMaxQueryTerms words and runs are taken.
+inline constexpr std::size_t kMaxQueryTerms = 16;
+SearchQuery BuildSearchQuery(std::string_view typed);
+
+// True for code points of scripts written without spaces between words.
+bool IsSpacelessScript(char32_t codePoint);
+
+// The runs of spaceless-script characters of a UTF-8 text, joined by a space, for the trigram
+// table (the rest of the text is left to the word table).
+std::string SpacelessRuns(std::string_view utf8);
+
+}  // namespace folivra

@@ -1,0 +1,128 @@
+#include "search_index.h"
+
+#include <gtest/gtest.h>
+
+#include "error.h"
+#include "search_messages.h"
+#include "sha256.h"
+
+namespace folivra {
+namespace {
+
+PageText Page(std::string title, std::string headings, std::string body) {
+    return PageText{std::move(title), std::move(headings), std::move(body), {}};
+}
+
+std::string SampleEntry() {
+    SearchIndexBuilder builder;
+    builder.AddPage("es/educacion.htm", Page("Educación", "", "La educación para todos."));
+    builder.AddPage("fr/cv.htm", Page("Curriculum", "Mon résumé", "Un résumé de carrière."));
+    builder.AddPage("body.htm", Page("Other", "", "Lighthouse keepers and lighthouses."));
+    builder.AddPage("title.htm", Page("Lighthouse", "", "About the coast."));
+    builder.AddPage("heading.htm", Page("Coast", "Lighthouse", "Cliffs."));
+    builder.AddPage("ja/\x93\x8C.htm", Page("東京", "", "東京大学の研究について。"));
+    return builder.Finish();
+}
+
+std::vector<std::string> Paths(const std::vector<SearchHit>& hits) {
+    std::vector<std::string> paths;
+    for (const SearchHit& hit : hits) paths.push_back(hit.storePath);
+    return paths;
+}
+
+struct FindCase {
+    const char* typed;
+    std::vector<std::string> paths;  // best first
+};
+
+TEST(SearchIndex, FindsWordsWhateverTheirCaseAccentsOrEnding) {
+    const SearchIndex index(SampleEntry());
+    EXPECT_EQ(index.PageCount(), 6u);
+    const FindCase cases[] = {
+        {"educacion", {"es/educacion.htm"}},
+        {"EDUCACIÓN", {"es/educacion.htm"}},
+        {"educ", {"es/educacion.htm"}},
+        {"RESUME", {"fr/cv.htm"}},
+        {"resume carriere", {"fr/cv.htm"}},
+        {"resume educacion", {}},
+        // The title outranks a heading, which outranks the body (even with two hits there).
+        {"lighthouse", {"title.htm", "heading.htm", "body.htm"}},
+        {"東京大学", {"ja/\x93\x8C.htm"}},
+        {"大学の研", {"ja/\x93\x8C.htm"}},
+        {"東京", {}},  // two characters: below the trigram length
+        {"\"", {}},
+        {"AND", {"body.htm"}},  // a plain word, found in "keepers and lighthouses"
+        {"NEAR(", {}},
+        {"educ*)\"(", {"es/educacion.htm"}},
+        {"-coast", {"heading.htm", "title.htm"}},
+    };
+    for (const FindCase& c : cases) {
+        EXPECT_EQ(Paths(index.Search(c.typed, 10)), c.paths) << c.typed;
+    }
+}
+
+TEST(SearchIndex, SnippetsMarkTheMatchesOfTheRowsShown) {
+    const SearchIndex index(SampleEntry());
+    const std::vector<SearchHit> hits = index.Search("educacion", 10);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].title, "Educación");
+    EXPECT_EQ(hits[0].snippet,
+              "La \x02"
+              "educación\x03 para todos.");
+    const std::vector<SearchHit> japanese = index.Search("東京大学", 10);
+    ASSERT_EQ(japanese.size(), 1u);
+    EXPECT_NE(japanese[0].snippet.find("\x02"), std::string::npos) << japanese[0].snippet;
+    EXPECT_EQ(Paths(index.Search("lighthouse", 2)),
+              (std::vector<std::string>{"title.htm", "heading.htm"}));
+}
+
+std::string WithImage(std::string_view image, std::uint32_t version = kSearchFormatVersion) {
+    std::string entry(kSearchIndexMark);
+    for (int i = 0; i < 4; ++i) entry += static_cast<char>((version >> (8 * i)) & 0xFF);
+    entry.append(4, '\0');
+    for (int i = 0; i < 8; ++i) entry += static_cast<char>((image.size() >> (8 * i)) & 0xFF);
+    const Sha256Digest digest = Sha256Of(image);
+    entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    return entry.append(image);
+}
+
+struct DamageCase {
+    const char* name;
+    std::string entry;
+    std::string error;
+};
+
+TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
+    const std::string good = SampleEntry();
+    const std::string image = good.substr(kSearchHeaderSize);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 1);
+    std::string badMark = good;
+    badMark[0] = 'X';
+    const DamageCase cases[] = {
+        {"empty", "", std::string(messages::kIndexTooShort)},
+        {"header cut", good.substr(0, kSearchHeaderSize - 1),
+         std::string(messages::kIndexTooShort)},
+        {"other mark", badMark, std::string(messages::kIndexNotAnIndex)},
+        {"version 0", WithImage(image, 0), std::string(messages::kIndexNotAnIndex)},
+        {"newer", WithImage(image, 7), messages::IndexNewerVersion(7)},
+        {"truncated", good.substr(0, good.size() - 1), std::string(messages::kIndexTruncated)},
+        {"longer", good + "x", std::string(messages::kIndexTruncated)},
+        {"flipped byte", flipped, std::string(messages::kIndexDigestMismatch)},
+        {"not SQLite", WithImage("not a database at all"),
+         std::string(messages::kIndexWrongTables)},
+        {"SQLite cut", WithImage(image.substr(0, 4096)), std::string(messages::kIndexWrongTables)},
+    };
+    for (const DamageCase& c : cases) {
+        try {
+            SearchIndex index(c.entry);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), messages::SearchIndexProblem(c.error)) << c.name;
+        }
+    }
+    EXPECT_EQ(CheckSearchEntry(good), image);
+}
+
+}  // namespace
+}  // namespace folivra

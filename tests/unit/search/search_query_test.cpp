@@ -1,0 +1,59 @@
+#include "search_query.h"
+
+#include <gtest/gtest.h>
+
+namespace folivra {
+namespace {
+
+struct QueryCase {
+    const char* typed;
+    const char* words;
+    const char* spaceless;
+};
+
+// Everything typed becomes quoted prefix words: operators, quotes and brackets are plain text.
+TEST(BuildSearchQuery, TypedTextBecomesQuotedWords) {
+    const QueryCase cases[] = {
+        {"", "", ""},
+        {"   ", "", ""},
+        {"educ", R"("educ"*)", ""},
+        {"Educación para", R"("Educación"* "para"*)", ""},
+        {"RÉSUMÉ", R"("RÉSUMÉ"*)", ""},
+        {"\"quoted\"", R"("quoted"*)", ""},
+        {"a AND b", R"("a" "AND"* "b")", ""},
+        {"NEAR(a b)", R"("NEAR"* "a" "b")", ""},
+        {"*", "", ""},
+        {"x OR NOT y", R"("x" "OR"* "NOT"* "y")", ""},
+        {"col:word", R"("col"* "word"*)", ""},
+        {"l'école", R"("l" "école"*)", ""},
+        {"\xE2\x80\x9C", "\"\xE2\x80\x9C\"", ""},  // a curly quote is a word FTS5 finds empty
+        {"東京大学", "", "\"東京大学\""},
+        {"東京", "", ""},  // too short for trigrams
+        {"Tokyo 東京大学 guide", R"("Tokyo"* "guide"*)", "\"東京大学\""},
+        {"abc東京大学", R"("abc"*)", "\"東京大学\""},
+        {"bad\xFFutf8", R"("bad"* "utf8"*)", ""},
+        {"\xC3", "", ""},
+    };
+    for (const QueryCase& c : cases) {
+        const SearchQuery query = BuildSearchQuery(c.typed);
+        EXPECT_EQ(query.words, c.words) << c.typed;
+        EXPECT_EQ(query.spaceless, c.spaceless) << c.typed;
+    }
+}
+
+TEST(BuildSearchQuery, KeepsTheTermsAsTypedAndStopsAtTheLimit) {
+    EXPECT_EQ(BuildSearchQuery("Tokyo, 東京大学!").terms,
+              (std::vector<std::string>{"Tokyo", "東京大学"}));
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "w" + std::to_string(i) + " ";
+    EXPECT_EQ(BuildSearchQuery(many).terms.size(), kMaxQueryTerms);
+}
+
+TEST(SpacelessRuns, KeepsOnlyScriptsWrittenWithoutSpaces) {
+    EXPECT_EQ(SpacelessRuns("Tokyo 東京大学 and ひらがな, done"), "東京大学 ひらがな");
+    EXPECT_EQ(SpacelessRuns("plain words only"), "");
+    EXPECT_EQ(SpacelessRuns("ภาษาไทย"), "ภาษาไทย");
+}
+
+}  // namespace
+}  // namespace folivra

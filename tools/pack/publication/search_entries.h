@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "publication_check.h"
+#include "publication_reader.h"
+#include "writer.h"
+
+// The search entries of a publication as folivra-pack writes and describes them.
+namespace folivra::pack {
+
+// The entry pack adds after the author's files: the index, or the "not searchable" mark.
+struct SearchEntry {
+    std::string storePath;
+    std::string bytes;
+    std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
+};
+
+// Reads every HTML page among the entries (store paths in the code page, files on disk) and
+// builds the index; with leaveOut, the mark instead.
+SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut);
+
+struct SearchStatus {
+    enum class State { Present, LeftOut, Missing, Damaged };
+    State state = State::Missing;
+    std::uint64_t bytes = 0;  // of the index entry
+    std::size_t pages = 0;    // in the index
+    std::string problem;      // for Damaged: the sentence that says why
+};
+
+// What a publication holds, the index checked as the reader checks it.
+SearchStatus ReadSearchStatus(const Publication& publication);
+
+// One line for info: "index of 12 pages, 34567 bytes", "left out …", "none", or the problem.
+std::string SearchSummary(const SearchStatus& status);
+
+// What check says about search: a missing or damaged index, and a button with command 15 in a
+// publication packed with --no-search.
+std::vector<CheckFinding> SearchFindings(const SearchStatus& status,
+                                         const SettingsDocument& settings);
+
+}  // namespace folivra::pack
