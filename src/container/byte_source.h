@@ -44,6 +44,11 @@ struct FileIdentity {
 // The identity of the file a path names now; false when it cannot be taken.
 bool IdentityOfPath(const std::string& path, FileIdentity& identity);
 
+// The file's name for a message. A publication handed over as an open descriptor is read through
+// a path such as "/proc/self/fd/5"; a message names the file that descriptor stands for, where it
+// is now. Any other path is itself.
+std::string FileNameForMessages(const std::string& path);
+
 // A container file on disk, opened for reading (other readers and writers may share it). Reads
 // are positioned reads, safe from several threads. The open file keeps its bytes even when the
 // path is replaced by another file.

@@ -47,7 +47,7 @@ void ContainerFile::CheckInStore(const IndexEntry& entry) const {
 }
 
 void ContainerFile::CheckUnchanged() const {
-    if (source_->Changed()) throw Error(messages::ContainerChanged(path_));
+    if (source_->Changed()) throw Error(messages::ContainerChanged(FileNameForMessages(path_)));
 }
 
 std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t offset,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <string_view>
 
 #include "byte_source.h"
 #include "error.h"
@@ -30,13 +31,22 @@ bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
     return true;
 }
 
+std::string FileNameForMessages(const std::string& path) {
+    constexpr std::string_view kDescriptors = "/proc/self/fd/";
+    if (path.compare(0, kDescriptors.size(), kDescriptors) != 0) return path;
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
 // A folder opens on some systems but holds no bytes; it counts as unreadable.
 FileSource::FileSource(const std::string& path) {
     descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (descriptor_ < 0 || fstat(descriptor_, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (descriptor_ >= 0) close(descriptor_);
-        throw Error(messages::CouldNotBeOpened(path));
+        throw Error(messages::CouldNotBeOpened(FileNameForMessages(path)));
     }
     identity_ = IdentityOf(info);
 }

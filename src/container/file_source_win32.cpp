@@ -54,6 +54,10 @@ bool IdentityOfPath(const std::string& path, FileIdentity& identity) {
     return known;
 }
 
+std::string FileNameForMessages(const std::string& path) {
+    return path;
+}
+
 // A folder opens (with backup semantics) but holds no bytes; it counts as unreadable.
 FileSource::FileSource(const std::string& path) {
     const HANDLE file = OpenShared(path, GENERIC_READ);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -157,6 +162,32 @@ TEST(ContainerFile, AStreamRefusesBytesOfAFileRewrittenUnderIt) {
     EXPECT_EQ(ErrorMessage([&] { stream.Read(bytes, sizeof bytes); }),
               path + " changed while it was being read");
 }
+
+#ifndef _WIN32
+// A publication handed over as an open descriptor is read through "/proc/self/fd/N"; moved and
+// then rewritten under the reader, it is named in the message where it is now.
+TEST(ContainerFile, AMessageNamesTheFileBehindADescriptor) {
+    ScratchDir folder("folivra-descriptor-name");
+    const std::string path =
+        folder.Write("book", testing::ContainerOf({{"a.htm", "first"}}).Bytes());
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    const std::string moved = (std::filesystem::path(path).parent_path() / "moved").string();
+    std::filesystem::rename(path, moved);
+    {
+        ContainerCache cache;
+        const std::shared_ptr<const ContainerFile> container =
+            cache.Open("/proc/self/fd/" + std::to_string(descriptor));
+        EntryStream stream(container, *container->Find("a.htm"));
+        char bytes[16] = {};
+        EXPECT_EQ(stream.Read(bytes, 2), 2u);
+        testing::WriteBytes(moved, testing::ContainerOf({{"a.htm", "other bytes"}}).Bytes());
+        EXPECT_EQ(ErrorMessage([&] { stream.Read(bytes, sizeof bytes); }),
+                  moved + " changed while it was being read");
+    }
+    close(descriptor);
+}
+#endif
 
 // Any range of an entry, read after any seek, equals the plain bytes there; checkpoints passed by
 // one stream serve the seeks of another.
