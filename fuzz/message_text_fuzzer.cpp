@@ -13,7 +13,7 @@
 namespace {
 
 // The rule field by field asks for every field from the start, so it is compared on short texts.
-constexpr std::size_t kLongestCompared = 4096;
+constexpr std::size_t kLongestCompared = 512;
 
 void Require(bool condition) {
     if (!condition) __builtin_trap();

@@ -10,7 +10,7 @@ build=$root/build-fuzz
 
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFOLIVRA_BUILD_FUZZ=ON \
-  -DFOLIVRA_BUILD_QT=OFF -DFOLIVRA_BUILD_TESTS=OFF -DFOLIVRA_BUILD_BENCH=OFF
+  -DFOLIVRA_BUILD_QT=OFF -DFOLIVRA_BUILD_TOOLS=OFF -DFOLIVRA_BUILD_TESTS=OFF -DFOLIVRA_BUILD_BENCH=OFF
 
 # The first sanitizer report is a finding: it ends that target's run and fails this script.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1

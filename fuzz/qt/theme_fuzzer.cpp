@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the theme file reader. A theme it accepts is the same UTF-8 text, with
-// no NUL byte, holding at least one rule (a byte order mark aside); reading that text again accepts
-// it unchanged.
+// no NUL byte, holding at least one rule (a leading byte order mark aside); that text read again,
+// after a byte order mark, gives the same theme.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     Require(sheet->toUtf8() == text);
     Require(sheet->contains(u'{') && sheet->contains(u'}'));
-    Require(folivra::ParseTheme(sheet->toUtf8()) == sheet);
+    // Only the first byte order mark is read as none; a second stays in the text.
+    Require(folivra::ParseTheme("\xEF\xBB\xBF" + sheet->toUtf8()) == sheet);
     return 0;
 }

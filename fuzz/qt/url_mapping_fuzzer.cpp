@@ -4,8 +4,9 @@
 //   the same text, "\" written as "/", when its path does not begin with a separator (a leading
 //   one is dropped on the way back: the store has no root folder); it must keep its query and
 //   fragment, and its path must begin with "/" for the engine.
-// - odd: an engine URL (UTF-8). Its text as the core sees it, sent to the engine and back, gives
-//   the same text again: the mapping settles after one round.
+// - odd: an engine URL (UTF-8). Its text as the core sees it goes to the engine and back; that
+//   text, sent round again, comes back unchanged: the mapping settles after one round (the first
+//   may write "\" as "/" and drop a leading "/", as the text direction does).
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -43,13 +44,19 @@ void CheckTextRoundTrip(const std::string& text) {
             folivra::FromAnsi(folivra::ContentUrl(expected)));
 }
 
+// The core's text of an engine URL, sent to the engine and read back.
+std::optional<QString> AgainThroughTheEngine(const QString& text) {
+    const std::optional<std::string> ansi = folivra::ToAnsiExactly(text);
+    if (!ansi) return std::nullopt;
+    return folivra::CoreUrlText(folivra::EngineUrlFromText(*ansi), QString());
+}
+
 void CheckEngineRoundTrip(const QUrl& url) {
     if (!folivra::IsContentUrl(url) || folivra::IsContentUrlWithHost(url)) return;
-    const QString first = folivra::CoreUrlText(url, QString());
-    const std::optional<std::string> ansi = folivra::ToAnsiExactly(first);
-    if (!ansi) return;
-    const QString second = folivra::CoreUrlText(folivra::EngineUrlFromText(*ansi), QString());
-    Require(second == first);
+    const std::optional<QString> second =
+        AgainThroughTheEngine(folivra::CoreUrlText(url, QString()));
+    if (!second) return;
+    Require(AgainThroughTheEngine(*second) == second);
 }
 
 }  // namespace
