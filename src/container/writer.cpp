@@ -50,6 +50,18 @@ class Output {
         if (progress_) progress_(written_, total_);
     }
 
+    // Writes bytes held in memory as a stored file, scrambled from the initial key.
+    void AppendScrambled(std::string_view bytes) {
+        std::string buffer;
+        std::uint16_t key = scrambler::kInitialKey;
+        for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+            buffer.assign(bytes.substr(at, kChunk));
+            auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
+            key = Scramble(data, data, buffer.size(), key);
+            Write(buffer.data(), buffer.size());
+        }
+    }
+
     // Copies exactly size bytes of the file, scrambled from the initial key when asked to.
     void AppendFileBytes(const std::filesystem::path& path, std::uint64_t size, bool scramble) {
         std::ifstream file(path, std::ios::binary);
@@ -113,6 +125,9 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     const std::uint64_t programSize = FileLength(readerProgram);
     std::uint64_t total = programSize + index.size() + TContainerTrailer::kSize;
     for (const WriterEntry& entry : entries) {
+        if (entry.bytes && entry.bytes->size() != entry.size) {
+            throw Error(messages::FileChangedWhilePacking(entry.storePath));
+        }
         total += std::min(entry.size, kMaxContainer + 1);  // cannot overflow 64 bits
     }
     if (total > kMaxContainer) throw Error(messages::ContainerTooLarge(total));
@@ -128,7 +143,13 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
     Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
     output.Write(index.data(), index.size());
-    for (const WriterEntry& entry : entries) output.AppendFileBytes(entry.source, entry.size, true);
+    for (const WriterEntry& entry : entries) {
+        if (entry.bytes) {
+            output.AppendScrambled(*entry.bytes);
+        } else {
+            output.AppendFileBytes(entry.source, entry.size, true);
+        }
+    }
     const auto bytes = trailer.Serialize();
     output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     out.flush();

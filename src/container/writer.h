@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,12 +14,20 @@
 namespace folivra {
 
 // One file to store: its store path (8-bit text, looked up as docs/format.md describes), the
-// file on disk that holds its bytes and that file's length.
+// file on disk that holds its bytes and that file's length; or, for a document made in memory
+// (such as converted settings, which may hold a password and so never go to the disk), the
+// bytes themselves: then source is empty and size is their length (InMemoryEntry).
 struct WriterEntry {
     std::string storePath;
     std::filesystem::path source;
     std::uint64_t size = 0;
+    std::optional<std::string> bytes = std::nullopt;
 };
+
+inline WriterEntry InMemoryEntry(std::string storePath, std::string bytes) {
+    const std::uint64_t size = bytes.size();
+    return {std::move(storePath), {}, size, std::move(bytes)};
+}
 
 // Called as the container grows: bytes written so far and the container's final length.
 using ProgressCallback = std::function<void(std::uint64_t written, std::uint64_t total)>;

@@ -55,6 +55,12 @@ refuse "the reader would stop at start-up" "$site"
 site=$(new_site link-out); ln -s /etc/hostname "$site/hostname"
 refuse "the link 'hostname' leads outside the source folder" "$site"
 
+site=$(new_site link-fifo); mkfifo "$site/.pipe"; ln -s .pipe "$site/pipe"
+refuse "the link 'pipe' names a named pipe (FIFO), not a file; only files are packed" "$site"
+
+site=$(new_site link-dot); ln -s . "$site/here"
+refuse "the link 'here' names the source folder itself; only files are packed" "$site"
+
 site=$(new_site long-base)
 refuse "longer than 255 bytes" "$site" --base-path "/$(printf 'x%.0s' {1..300})"
 

@@ -3,7 +3,11 @@
 #include "output_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +55,54 @@ TEST(OutputFile, AnUncommittedFileLeavesTheTargetAlone) {
     }
     EXPECT_EQ(Contents(target), "old bytes");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+// A signal that ends the tool while it writes takes the unfinished files with it, and the tool
+// still ends as that signal ends it. The settings of a publication, exit password included, must
+// not stay behind in a ".part" file.
+TEST(OutputFile, ASignalThatEndsTheToolRemovesEveryUnfinishedFile) {
+    const int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                 SIGXFSZ, SIGALRM, SIGUSR1, SIGABRT};
+    for (const int signal : endingSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        const testing::ScratchDir folder("folivra-output-file");
+        const std::string kept = folder.Write("book", "old bytes");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile book(kept);
+            OutputFile settings(folder.Path() / "settings");
+            book.Stream() << "half a publ" << std::flush;
+            settings.Stream() << "EXITPASSWORD=secret" << std::flush;
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Contents(kept), "old bytes");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    }
+}
+
+// An ignored signal stays ignored (a tool started under nohup goes on writing).
+TEST(OutputFile, AnIgnoredSignalStaysIgnored) {
+    const testing::ScratchDir folder("folivra-output-file");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        OutputFile book(folder.Path() / "book");
+        raise(SIGHUP);
+        book.Stream() << "whole";
+        book.Commit(OutputFile::Mode::Normal);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(Contents(folder.Path() / "book"), "whole");
 }
 
 }  // namespace

@@ -54,14 +54,25 @@ fs::path PrepareTarget(const fs::path& root, const std::vector<std::string>& com
     return path;
 }
 
+// Every name is chosen before the first file is written: two entries that would share a file
+// keep both, the later one under a numbered name with a warning, so no entry silently replaces
+// another.
 int ExtractAll(const Publication& publication, const fs::path& root) {
-    fs::create_directories(root);
-    const std::string prefix = LookupKey(publication.basePath, "");
-    std::set<std::string> done;
+    std::set<std::string> seen;
+    std::vector<const IndexEntry*> entries;
+    std::vector<std::string> keys;
     for (const IndexEntry& entry : publication.entries) {
-        if (!done.insert(entry.key).second) continue;  // the reader never reaches a repeated key
-        const fs::path file = PrepareTarget(root, EntryPathComponents(entry.key, prefix));
-        WriteFile(file, ReadEntry(publication, entry));
+        if (!seen.insert(entry.key).second) continue;  // the reader never reaches a repeated key
+        entries.push_back(&entry);
+        keys.push_back(entry.key);
+    }
+    const ExtractionPlan plan = PlanExtraction(keys, LookupKey(publication.basePath, ""));
+    for (const NameClash& clash : plan.clashes) {
+        std::cerr << messages::Warning(clash.message) << '\n';
+    }
+    fs::create_directories(root);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        WriteFile(PrepareTarget(root, plan.paths[i]), ReadEntry(publication, *entries[i]));
     }
     return 0;
 }

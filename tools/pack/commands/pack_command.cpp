@@ -73,14 +73,14 @@ struct PackEntries {
     std::size_t hiddenSkipped = 0;
 };
 
-// The settings document first, under the publication id, then the folder's files by name.
-PackEntries Entries(const PackProject& project, const fs::path& settingsCopy) {
+// The settings document first, under the publication id, then the folder's files by name. The
+// converted settings stay in memory: they may hold the exit password, so no copy goes to the disk.
+PackEntries Entries(const PackProject& project, const std::string& settings) {
     std::vector<fs::path> excluded = {project.root / kSettingsFileName, project.idFile};
     std::error_code ignored;
     excluded.push_back(fs::weakly_canonical(project.settingsFile, ignored));
     SourceFiles collected = CollectSourceFiles(project.root, excluded, OtherItems::Refuse);
-    PackEntries pack{{{project.id, settingsCopy, fs::file_size(settingsCopy)}},
-                     collected.hiddenSkipped};
+    PackEntries pack{{InMemoryEntry(project.id, settings)}, collected.hiddenSkipped};
     std::vector<std::string> storePaths = {project.id};
     for (SourceFile& file : collected.files) {
         storePaths.push_back(file.storePath);
@@ -120,24 +120,16 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
         RuntimeEntries(parsed.Has("--portable"), parsed.Value("--reader"));
 
     OutputFile out(project.output);
-    // The converted settings document is written beside the output for the writer to read.
-    OutputFile settingsCopy(project.output.string() + ".settings");
-    settingsCopy.Stream() << settings;
-    settingsCopy.Stream().flush();
-    auto [entries, hiddenSkipped] = Entries(project, settingsCopy.Path());
+    auto [entries, hiddenSkipped] = Entries(project, settings);
     PackedPublication packed;
     packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
 
-    // The search index (or the mark that there is none) goes after the runtime, written beside
-    // the output like the settings document.
+    // The search index (or the mark that there is none) goes after the runtime, from memory.
     SearchEntry search = BuildSearchEntry(entries, parsed.Has("--no-search"));
-    OutputFile searchCopy(project.output.string() + ".search");
-    searchCopy.Stream() << search.bytes;
-    searchCopy.Stream().flush();
     entries.insert(entries.end(), runtime.begin(), runtime.end());
-    entries.push_back({search.storePath, searchCopy.Path(), search.bytes.size()});
+    entries.push_back(InMemoryEntry(search.storePath, std::move(search.bytes)));
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar;

@@ -95,6 +95,11 @@ inline std::string CannotCreateFileBeside(std::string_view path) {
 inline std::string CannotWrite(std::string_view path) {
     return "cannot write " + std::string(path);
 }
+// A file being written that the tool could not promise to remove if a signal ended it.
+inline std::string CannotTrackFile(std::string_view path) {
+    return "cannot write " + std::string(path) +
+           ": too many files are being written at once, or its path is too long";
+}
 inline std::string CannotWriteDiskFull(std::string_view path) {
     return "cannot write " + std::string(path) + " (is the disk full?)";
 }
@@ -190,6 +195,15 @@ inline std::string LinkLeadsOutside(std::string_view link) {
 inline std::string LinkNamesFolder(std::string_view link) {
     return "the link '" + std::string(link) + "' names a folder; only files are packed";
 }
+inline std::string LinkNamesSourceFolder(std::string_view link) {
+    return "the link '" + std::string(link) +
+           "' names the source folder itself; only files are packed";
+}
+// kind: what the item is, e.g. "a named pipe (FIFO)".
+inline std::string LinkNamesSpecialFile(std::string_view link, std::string_view kind) {
+    return "the link '" + std::string(link) + "' names " + std::string(kind) +
+           ", not a file; only files are packed";
+}
 inline std::string NotARegularFile(std::string_view path) {
     return "'" + std::string(path) + "' is not a regular file";
 }
@@ -210,6 +224,23 @@ inline std::string EntryNameLeavesFolder(std::string_view keyUtf8) {
 }
 inline std::string ExtractThroughLink(std::string_view path) {
     return std::string(path) + " is a link; extracting through it could write elsewhere";
+}
+// Two entries that extract --all would write to one place (keys shown by ShownKey, paths in
+// UTF-8 relative to the folder extracted into).
+inline std::string EntriesShareName(std::string_view firstKey, std::string_view key,
+                                    std::string_view path, std::string_view written) {
+    return "the entries '" + std::string(firstKey) + "' and '" + std::string(key) +
+           "' both extract as '" + std::string(path) + "'; extract --all writes the second as '" +
+           std::string(written) + "'";
+}
+inline std::string EntryNamesAFolder(std::string_view key, std::string_view folderKey,
+                                     std::string_view path, std::string_view written) {
+    return "the entry '" + std::string(key) + "' extracts as '" + std::string(path) +
+           "', a folder of the entry '" + std::string(folderKey) +
+           "'; extract --all writes it as '" + std::string(written) + "'";
+}
+inline std::string Warning(std::string_view message) {
+    return "warning: " + std::string(message);
 }
 inline std::string EntryListedTwice(std::string_view keyUtf8) {
     return "the entry '" + std::string(keyUtf8) + "' is listed twice";

@@ -5,6 +5,8 @@
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "entry_paths.h"
+#include "error.h"
 #include "file_index.h"
 #include "json_output.h"
 #include "pack_messages.h"
@@ -73,6 +75,27 @@ std::vector<std::string> Problems(const Publication& publication) {
     return problems;
 }
 
+// What the reader can use but extract --all would not write as named: entries that share a
+// file name once in UTF-8. Names extract refuses outright are left to extract.
+std::vector<std::string> Warnings(const Publication& publication) {
+    const std::string prefix = LookupKey(publication.basePath, "");
+    std::set<std::string> seen;
+    std::vector<std::string> keys;
+    for (const IndexEntry& entry : publication.entries) {
+        if (!seen.insert(entry.key).second) continue;
+        try {
+            EntryPathComponents(entry.key, prefix);
+            keys.push_back(entry.key);
+        } catch (const Error&) {
+        }
+    }
+    std::vector<std::string> warnings;
+    for (const NameClash& clash : PlanExtraction(keys, prefix).clashes) {
+        warnings.push_back(clash.message);
+    }
+    return warnings;
+}
+
 }  // namespace
 
 int CommandVerify(const std::vector<std::string>& args) {
@@ -81,15 +104,20 @@ int CommandVerify(const std::vector<std::string>& args) {
         const Arguments parsed = ParseArguments(args, OptionsOf("verify"), 1, 1);
         const Publication publication = OpenPublication(parsed.positional[0]);
         const std::vector<std::string> problems = Problems(publication);
+        const std::vector<std::string> warnings = Warnings(publication);
         if (json) {
             PrintJson({{"publication", publication.path},
                        {"ok", problems.empty()},
                        {"entries", publication.entries.size()},
                        {"publicationId", AnsiToUtf8(publication.id)},
                        {"search", SearchSummary(ReadSearchStatus(publication))},
-                       {"problems", problems}});
+                       {"problems", problems},
+                       {"warnings", warnings}});
         } else {
             for (const std::string& problem : problems) std::cout << problem << '\n';
+            for (const std::string& warning : warnings) {
+                std::cout << messages::Warning(warning) << '\n';
+            }
         }
         if (!problems.empty()) {
             const std::string more =

@@ -45,12 +45,12 @@ fs::perms ExecuteWhereReadable(const fs::path& file) {
 }  // namespace
 
 OutputFile::OutputFile(fs::path target)
-    : target_(std::move(target)), temporary_(CreateTemporaryBeside(target_)) {
-    stream_.open(temporary_, std::ios::binary | std::ios::trunc);
+    : target_(std::move(target)), temporary_([this] { return CreateTemporaryBeside(target_); }) {
+    stream_.open(temporary_.Path(), std::ios::binary | std::ios::trunc);
     if (!stream_) {
         std::error_code ignored;
-        fs::remove(temporary_, ignored);
-        throw Error(messages::CannotWrite(temporary_.string()));
+        fs::remove(temporary_.Path(), ignored);
+        throw Error(messages::CannotWrite(temporary_.Path().string()));
     }
 }
 
@@ -58,7 +58,7 @@ OutputFile::~OutputFile() {
     if (committed_) return;
     stream_.close();
     std::error_code ignored;
-    fs::remove(temporary_, ignored);
+    fs::remove(temporary_.Path(), ignored);
 }
 
 void OutputFile::Commit(Mode mode) {
@@ -66,11 +66,12 @@ void OutputFile::Commit(Mode mode) {
     stream_.close();
     // Synced before the rename: after a power loss the target is the old file or the new one,
     // never an empty one.
-    if (!stream_ || !SyncToDisk(temporary_)) {
+    const fs::path& temporary = temporary_.Path();
+    if (!stream_ || !SyncToDisk(temporary)) {
         throw Error(messages::CannotWriteDiskFull(target_.string()));
     }
-    if (mode == Mode::Executable) fs::permissions(temporary_, ExecuteWhereReadable(temporary_));
-    fs::rename(temporary_, target_);
+    if (mode == Mode::Executable) fs::permissions(temporary, ExecuteWhereReadable(temporary));
+    fs::rename(temporary, target_);
     committed_ = true;
     // The new name is kept too; the file is complete in either case, so a failure is no error.
     SyncToDisk(fs::absolute(target_).parent_path());

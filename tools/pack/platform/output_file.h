@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "removal_on_signal.h"
+
 namespace folivra::pack {
 
 // A file that appears under its name only when it is complete: the bytes go to a new temporary
-// file in the same folder, which Commit renames into place. Until then an existing file of that
-// name is untouched; a file never committed is removed.
+// file in the same folder ("<name>.<random>.part"), which Commit renames into place. Until then an
+// existing file of that name is untouched; a file never committed is removed, also when a signal
+// ends the tool (RemovedOnSignal).
 class OutputFile {
   public:
     explicit OutputFile(std::filesystem::path target);
@@ -16,8 +19,6 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
 
     std::ostream& Stream() { return stream_; }
-    // The temporary file, for a reader of what was written so far (after a flush).
-    const std::filesystem::path& Path() const { return temporary_; }
     // The file keeps the mode it was created with (0666 less the umask); an executable also gets
     // the execute bit wherever it has the read bit.
     enum class Mode { Normal, Executable };
@@ -27,7 +28,7 @@ class OutputFile {
 
   private:
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    RemovedOnSignal temporary_;
     std::ofstream stream_;
     bool committed_ = false;
 };

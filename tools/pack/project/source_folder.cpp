@@ -34,6 +34,22 @@ void CheckWritable(const std::string& utf8, const std::string& what) {
     }
 }
 
+// What a link's target is, for a message, when it is neither a file nor a folder.
+std::string_view KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a named pipe (FIFO)";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        default:
+            return "something other than a file";
+    }
+}
+
 SourceFile Entry(const fs::path& sourceDir, const fs::path& file, const fs::path& link) {
     const std::string relative = link.lexically_relative(sourceDir).generic_string();
     return {StorePathOf(relative), file, fs::file_size(file)};
@@ -86,13 +102,17 @@ SourceFiles CollectSourceFiles(const fs::path& sourceDir, const std::vector<fs::
             std::error_code error;
             const fs::path target = fs::canonical(path, error);
             if (error) throw Error(messages::LinkLeadsNowhere(shown));
+            if (target == root) throw Error(messages::LinkNamesSourceFolder(shown));
             if (!IsInside(target, root)) {
                 throw Error(messages::LinkLeadsOutside(shown));
             }
-            if (!fs::is_regular_file(target)) {
-                throw Error(messages::LinkNamesFolder(shown));
+            const fs::file_type type = fs::status(target).type();
+            if (type == fs::file_type::directory) throw Error(messages::LinkNamesFolder(shown));
+            if (type == fs::file_type::regular) {
+                files.push_back(Entry(root, target, path));
+            } else if (others == OtherItems::Refuse) {
+                throw Error(messages::LinkNamesSpecialFile(shown, KindOf(type)));
             }
-            files.push_back(Entry(root, target, path));
         } else if (item->is_directory()) {
             continue;
         } else if (item->is_regular_file()) {

@@ -27,8 +27,8 @@ struct SourceFiles {
 // (a name beginning with ".", such as .git or .DS_Store, with everything inside), sorted by store
 // path bytes so that the same folder always gives the same publication. A link to a file inside
 // the folder is packed as that file's copy under the link's name. Throws Error for a link that
-// leaves the folder or names a folder, for a name StorePathOf refuses, and for any other item
-// unless others is Skip.
+// leads nowhere, leaves the folder, or names a folder (the source folder itself included), for a
+// name StorePathOf refuses, and for any other item, or a link to one, unless others is Skip.
 SourceFiles CollectSourceFiles(const std::filesystem::path& sourceDir,
                                const std::vector<std::filesystem::path>& excluded,
                                OtherItems others);

@@ -35,7 +35,8 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
     SearchIndexBuilder builder;
     for (const WriterEntry& entry : entries) {
         if (!IsSearchablePage(entry.storePath)) continue;
-        const PageText text = ExtractPageText(ReadWholeFile(entry.source), kDefaultCodePage);
+        const PageText text = ExtractPageText(
+            entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage);
         for (const std::string& warning : text.warnings) {
             search.warnings.push_back({Severity::Warning, entry.storePath, warning});
         }
