@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "desktop_adapter.h"
 #include "escape_key.h"
 #include "find_bar.h"
+#include "focus_regions.h"
 #include "navigation_events.h"
 #include "page_printer.h"
 #include "product.h"
@@ -63,6 +65,14 @@ Publication TakePublication() {
     return publication;
 }
 
+// The web engine shows the page's content (headings, paragraphs, links) to screen readers on
+// Linux only when this variable is set before it starts. It costs nothing while no assistive
+// technology runs. A value the user set stays.
+void ExposePagesToAssistiveTechnology() {
+    constexpr const char* kVariable = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (!qEnvironmentVariableIsSet(kVariable)) qputenv(kVariable, "1");
+}
+
 int RunReader(QApplication& app, const Publication& publication, const ReaderExtension& extend) {
     // The one content scheme state of the process: the window's controller registers the scheme
     // and writes its files through it, the engine's handler serves requests from it.
@@ -81,6 +91,13 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     auto* findBar = new FindBar(*form->Browser().page());
     form->AddBelowPage(*findBar);
     KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
+    // F6 goes round these in order; a bar that the reader gains joins the list.
+    auto* regions = new FocusRegions(frame);
+    regions->Add(form->PanelToolbar());
+    regions->Add(form->Banner());
+    regions->Add(form->Browser(), &form->Browser());
+    regions->Add(*findBar);
+    new FocusRing(frame);
     BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
@@ -105,6 +122,7 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     int status = 0;
     if (!mainForm.Closed()) {
         frame.show();
+        form->Browser().setFocus();  // keys scroll the page until F6 moves on
         status = app.exec();
     }
     content.SchemeHost = nullptr;
@@ -127,6 +145,7 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
         return 1;
     }
     const Publication publication = TakePublication();
+    ExposePagesToAssistiveTechnology();
     RegisterEngineScheme();
     auto guard = std::make_unique<DisplayStartGuard>();
     QApplication app(argc, argv);
