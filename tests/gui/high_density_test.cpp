@@ -1,7 +1,9 @@
 // The reader on screens of more than one device pixel per pixel (QT_SCALE_FACTOR 1.25 and 2): the
 // window's size in device pixels follows INTERFACESIZE times the factor, and a toolbar icon is
-// drawn afresh with more detail, neither a blocky nor a blurred copy of the icon at factor 1.
+// drawn afresh with more detail, neither a blocky nor a blurred copy of the icon at factor 1; a
+// banner picture is scaled smoothly.
 // The screenshots stay in the test's folder (high-density-*.png) for a person to look at.
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcessEnvironment>
@@ -20,12 +22,13 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
-// A frameless window whose toolbar shows one icon, the blue arrow of index 12, without a caption.
+// A frameless window whose toolbar shows one icon, the blue arrow of index 12, without a caption,
+// and a banner picture.
 const char* const kSettings =
     "TITLE=Density Test\r\nVERSION=1\r\nSTARTPAGE=one.htm\r\nINTERFACESIZE=480x360\r\n"
     "INTERFACEBORDER=0\r\nTOOLBARVISIBLE=true|true|false\r\nTOOLBARPLACEMENT=0\r\n"
     "TOOLBARSIZE=60x60\r\nTOOLBARCOLORBACK=clWhite\r\nTOOLBARCOLORTEXT=clBlack\r\n"
-    "BANNERSCOLOR=clBtnFace\r\n"
+    "BANNERSVISIBLE=true\r\nBANNERSCOLOR=clWhite\r\nBANNERSSELECTED=images/banner.png\r\n"
     "BUTTON1=true|12|0|\r\nBUTTON2=false|-1|0|\r\nBUTTON3=false|-1|0|\r\n"
     "BUTTON4=false|-1|0|\r\nBUTTON5=false|-1|0|\r\nBUTTON6=false|-1|0|\r\n"
     "BUTTON7=false|-1|0|\r\nBUTTON8=false|-1|0|\r\nBUTTON9=false|-1|0|\r\n"
@@ -83,6 +86,32 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (ga.width() * ga.height());
 }
 
+// A banner of 40 x 20 pixels, red on the left and blue on the right.
+std::string BannerPicture() {
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Pixels that blend the banner's red and blue: a picture scaled smoothly has some where the two
+// meet, one whose pixels are only repeated has none.
+int BlendedPixels(const QImage& shot) {
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (qRed(pixel) > 20 && qBlue(pixel) > 20 && qGreen(pixel) < 40) ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 class HighDensityTest : public QObject {
@@ -135,12 +164,14 @@ void HighDensityTest::initTestCase() {
     QVERIFY(dir_.isValid());
     publication_ = dir_.filePath(QStringLiteral("density-test"));
     PackPublication(publication_.toStdString(), FOLIVRA_READER, kSettings,
-                    {{"one.htm", "<html><body><p>one</p></body></html>"}});
+                    {{"one.htm", "<html><body><p>one</p></body></html>"},
+                     {"images/banner.png", BannerPicture()}});
     QSize geometry;
     const QImage shot = Shot(1, &geometry);
     QVERIFY(!shot.isNull());
     QCOMPARE(geometry, QSize(kWidth, kHeight));
     icon1x_ = shot.copy(IconArea(shot, 1));
+    QCOMPARE(BlendedPixels(shot), 0);
 }
 
 void HighDensityTest::windowAndIconsFollowTheScale_data() {
@@ -178,6 +209,12 @@ void HighDensityTest::windowAndIconsFollowTheScale() {
         factor, sharp, soft, apart);
     QVERIFY2(sharp > 1.3 * soft, "the icon is no sharper than the 1x icon smoothly scaled");
     QVERIFY2(apart > 2.5, "the icon is the 1x icon with its pixels repeated");
+    // Where red meets blue, at least one blended pixel in each row of the picture.
+    const int blended = BlendedPixels(shot);
+    QVERIFY2(
+        blended >= 20 * factor * 0.9,
+        qPrintable(
+            QStringLiteral("the banner is not scaled smoothly: %1 blended pixels").arg(blended)));
 }
 
 QTEST_GUILESS_MAIN(HighDensityTest)
