@@ -239,7 +239,8 @@ void ToolbarAdapter::SetBannerHint(const std::string& hint) {
     UpdateBannerName();
 }
 
-// Centred on the strip's colour, cut at the edges when larger, never scaled.
+// Centred on the strip's colour, cut at the edges when larger, never scaled (its size in pixels
+// stays its own on a dense screen too).
 void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
     const std::string extension = PictureExtension(path);
