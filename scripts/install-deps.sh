@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev qt6-svg-dev libqt6svg6-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core libgl1-mesa-dri
   xvfb xauth x11-utils xdotool imagemagick procps
+  at-spi2-core python3-pyatspi dbus  # the screen reader's view in tests: the accessibility bus
   man-db python3 dpkg-dev file
 )
 

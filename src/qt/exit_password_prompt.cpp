@@ -71,6 +71,8 @@ QWidget* ExitPasswordPrompt::BuildClient() {
     password_ = new QLineEdit(panel);
     password_->setObjectName(QStringLiteral("ePassword"));
     password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName(QStringLiteral("Exit password"));
+    label->setBuddy(password_);
     password_->setGeometry(80, 88, 217, 21);
 
     ok_ = Button("bOk", QStringLiteral("&OK"), *client);

@@ -13,10 +13,13 @@
 namespace folivra {
 namespace {
 
-QToolButton* Button(const QString& name, const QString& text, const QString& tip, QWidget& parent) {
+// The caption is a symbol: a screen reader says the button's name.
+QToolButton* Button(const QString& name, const QString& text, const QString& accessibleName,
+                    const QString& tip, QWidget& parent) {
     auto* button = new QToolButton(&parent);
     button->setObjectName(name);
     button->setText(text);
+    button->setAccessibleName(accessibleName);
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
@@ -26,20 +29,23 @@ QToolButton* Button(const QString& name, const QString& text, const QString& tip
 
 FindBar::FindBar(QWebEnginePage& page, QWidget* parent) : QWidget(parent), page_(page) {
     setObjectName(QStringLiteral("FindBar"));
+    setAccessibleName(tr("Find in page"));
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("FindText"));
     text_->setPlaceholderText(tr("Find in page"));
     text_->setClearButtonEnabled(true);
+    text_->setAccessibleName(tr("Search text"));
     auto* previous = Button(QStringLiteral("FindPrevious"), QStringLiteral("\u25B2"),
-                            tr("Previous match (Shift+Enter)"), *this);
-    auto* next = Button(QStringLiteral("FindNext"), QStringLiteral("\u25BC"),
+                            tr("Previous match"), tr("Previous match (Shift+Enter)"), *this);
+    auto* next = Button(QStringLiteral("FindNext"), QStringLiteral("\u25BC"), tr("Next match"),
                         tr("Next match (Enter)"), *this);
     matchCase_ = new QCheckBox(tr("Match case"), this);
     matchCase_->setObjectName(QStringLiteral("FindMatchCase"));
     result_ = new QLabel(this);
     result_->setObjectName(QStringLiteral("FindResult"));
-    auto* close =
-        Button(QStringLiteral("FindClose"), QStringLiteral("\u2715"), tr("Close (Esc)"), *this);
+    result_->setAccessibleName(tr("Matches"));
+    auto* close = Button(QStringLiteral("FindClose"), QStringLiteral("\u2715"),
+                         tr("Close find bar"), tr("Close (Esc)"), *this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QShortcut>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -20,6 +21,7 @@
 #include "desktop_adapter.h"
 #include "escape_key.h"
 #include "find_bar.h"
+#include "focus_regions.h"
 #include "navigation_events.h"
 #include "page_printer.h"
 #include "product.h"
@@ -66,6 +68,14 @@ Publication TakePublication() {
     return publication;
 }
 
+// The web engine shows the page's content (headings, paragraphs, links) to screen readers on
+// Linux only when this variable is set before it starts. It costs nothing while no assistive
+// technology runs. A value the user set stays.
+void ExposePagesToAssistiveTechnology() {
+    constexpr const char* kVariable = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (!qEnvironmentVariableIsSet(kVariable)) qputenv(kVariable, "1");
+}
+
 int RunReader(QApplication& app, const Publication& publication, const ReaderExtension& extend) {
     // The one content scheme state of the process: the window's controller registers the scheme
     // and writes its files through it, the engine's handler serves requests from it.
@@ -84,9 +94,6 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     auto* findBar = new FindBar(*form->Browser().page());
     form->AddBelowPage(*findBar);
     KeepOwnEscape(*findBar);  // Esc there closes the bar, not the reader
-    BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
-    DesktopAdapter desktop(frame);
-    desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
     ReaderController* handlers = nullptr;
     // Search across the publication: Ctrl+Shift+F works with or without a toolbar button.
     SearchEngineAdapter searchEngine(publication.store);
@@ -96,6 +103,17 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
         [&handlers](std::size_t row) { handlers->OpenSearchResult(row); });
     form->AddBelowPage(*searchBox);
     KeepOwnEscape(*searchBox);  // Esc there closes the box, not the reader
+    // F6 goes round these in order; a bar that the reader gains joins the list.
+    auto* regions = new FocusRegions(frame);
+    regions->Add(form->PanelToolbar());
+    regions->Add(form->Banner());
+    regions->Add(form->Browser(), &form->Browser());
+    regions->Add(*findBar);
+    regions->Add(*searchBox);
+    new FocusRing(frame);
+    BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
+    DesktopAdapter desktop(frame);
+    desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
     if (extend) extend(ReaderParts{form->Browser(), browser.Printer(), *searchBox, content});
 
     ToolbarAdapter toolbar(
@@ -121,6 +139,7 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     int status = 0;
     if (!mainForm.Closed()) {
         frame.show();
+        form->Browser().setFocus();  // keys scroll the page until F6 moves on
         status = app.exec();
     }
     content.SchemeHost = nullptr;
@@ -143,6 +162,7 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
         return 1;
     }
     const Publication publication = TakePublication();
+    ExposePagesToAssistiveTechnology();
     RegisterEngineScheme();
     auto guard = std::make_unique<DisplayStartGuard>();
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -80,11 +81,14 @@ SearchBox::SearchBox(QWebEnginePage& page, std::function<void(const std::string&
     text_ = new QLineEdit(this);
     text_->setObjectName(QStringLiteral("SearchText"));
     text_->setPlaceholderText(tr("Search the publication"));
+    setAccessibleName(tr("Publication search"));
+    text_->setAccessibleName(tr("Search the publication"));
     text_->setClearButtonEnabled(true);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("SearchClose"));
     close->setText(QStringLiteral("\u2715"));
     close->setToolTip(tr("Close (Esc)"));
+    close->setAccessibleName(tr("Close search box"));  // the caption is a symbol
     close->setAutoRaise(true);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("SearchStatus"));
@@ -92,6 +96,7 @@ SearchBox::SearchBox(QWebEnginePage& page, std::function<void(const std::string&
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
     results_ = new QListWidget(this);
     results_->setObjectName(QStringLiteral("SearchResults"));
+    results_->setAccessibleName(tr("Search results"));
     results_->setItemDelegate(new ResultDelegate(results_));
     results_->setSelectionMode(QAbstractItemView::SingleSelection);
     results_->setWordWrap(true);
@@ -163,6 +168,10 @@ void SearchBox::ShowResults(const std::vector<SearchResult>& results) {
         auto* item =
             new QListWidgetItem(title.isEmpty() ? QString::fromUtf8(result.storePath) : title);
         item->setData(kSnippetRole, SnippetHtml(result.snippet));
+        // A screen reader reads the snippet after the title, without its marks.
+        item->setData(Qt::AccessibleDescriptionRole,
+                      QTextDocumentFragment::fromHtml(item->data(kSnippetRole).toString())
+                          .toPlainText());
         results_->addItem(item);
     }
     const bool typed = !text_->text().trimmed().isEmpty();

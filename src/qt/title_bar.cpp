@@ -13,6 +13,7 @@ namespace folivra {
 
 TitleBar::TitleBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TitleBar"));
+    setAccessibleName(tr("Title bar"));
     setAttribute(Qt::WA_StyledBackground);
     setMinimumHeight(26);
     icon_ = new QLabel(this);
@@ -45,6 +46,7 @@ QToolButton* TitleBar::AddButton(const char* name, const QString& text, const QS
     button->setObjectName(QString::fromLatin1(name));
     button->setText(text);
     button->setToolTip(tip);
+    button->setAccessibleName(tip);  // the caption is a symbol
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(24, 20);
@@ -73,6 +75,7 @@ void TitleBar::SetMaximized(bool maximized) {
     maximized_ = maximized;
     maximize_->setText(maximized ? QStringLiteral("\u2750") : QStringLiteral("\u25a1"));
     maximize_->setToolTip(maximized ? tr("Restore") : tr("Maximise"));
+    maximize_->setAccessibleName(maximize_->toolTip());
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -41,7 +42,15 @@ void Fill(QWidget& widget, QPalette::ColorRole role, std::int32_t color) {
     if (role == QPalette::Window) widget.setAutoFillBackground(true);
 }
 
-QPixmap ReadPicture(const QString& path, const std::string& extension) {
+// Enter and Space, as on a button.
+bool Presses(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+}
+
+// On a screen of more than one device pixel per pixel the picture gets as many device pixels,
+// drawn from the vector data or smoothly scaled, so that it is not blocky; its size in pixels
+// stays the picture's own.
+QPixmap ReadPicture(const QString& path, const std::string& extension, qreal pixelRatio) {
     const std::string format = LowerAscii(extension);
     QImageReader reader(path, format == "jpeg" ? QByteArray("jpg") : QByteArray(format.c_str()));
     reader.setAllocationLimit(256);  // megabytes
@@ -49,8 +58,17 @@ QPixmap ReadPicture(const QString& path, const std::string& extension) {
     if (declared.isValid() && qint64{declared.width()} * declared.height() > kMaxBannerPixels) {
         throw Error(messages::BannerPictureTooLarge(declared.width(), declared.height()));
     }
-    const QImage image = reader.read();
+    const bool vector = format == "svg" || format == "svgz";
+    const QSize dense = declared.isValid() ? (QSizeF(declared) * pixelRatio).toSize() : QSize();
+    const bool sharpen = pixelRatio > 1.0 && dense.isValid() &&
+                         qint64{dense.width()} * dense.height() <= kMaxBannerPixels;
+    if (sharpen && vector) reader.setScaledSize(dense);
+    QImage image = reader.read();
     if (image.isNull()) throw Error(ToAnsi(reader.errorString()));
+    if (sharpen && !vector) {
+        image = image.scaled(dense, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (sharpen) image.setDevicePixelRatio(pixelRatio);
     return QPixmap::fromImage(image);
 }
 
@@ -60,23 +78,91 @@ ToolbarAdapter::ToolbarAdapter(ReaderWindow& form, std::function<void(int)> onBu
                                std::function<void()> onBannerClick)
     : window_(form), onBannerClick_(std::move(onBannerClick)) {
     InitToolbarIcons();
+    window_.PanelToolbar().setAccessibleName(QStringLiteral("Toolbar"));
     for (int n = 1; n <= kButtonCount; ++n) {
         QToolButton& button = window_.Button(n);
         button.setIconSize({kIconSize, kIconSize});
+        button.installEventFilter(this);
         connect(&button, &QToolButton::clicked, this, [onButtonClick, n] { onButtonClick(n); });
+        UpdateButtonName(n);
     }
+    window_.Banner().setAccessibleName(QStringLiteral("Banner"));
     QLabel& picture = window_.BannerPicture();
     picture.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    picture.setFocusPolicy(Qt::TabFocus);  // Enter or Space follows the banner's link
     picture.installEventFilter(this);
+    UpdateBannerName();
 }
 
 bool ToolbarAdapter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_.BannerPicture() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        onBannerClick_();
-        return true;
+    if (watched == &window_.BannerPicture()) {
+        if ((event->type() == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
+            (event->type() == QEvent::KeyPress && Presses(*static_cast<QKeyEvent*>(event)))) {
+            onBannerClick_();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        for (int n = 1; n <= kButtonCount; ++n) {
+            if (watched == &window_.Button(n)) return ButtonKey(n, *static_cast<QKeyEvent*>(event));
+        }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Arrows move along the toolbar's shown buttons, Home and End to its ends, Enter presses the
+// button (Space does so by itself).
+bool ToolbarAdapter::ButtonKey(int n, const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier) return false;
+    int step = 0;
+    int from = n;
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            window_.Button(n).animateClick();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            step = 1;
+            break;
+        case Qt::Key_Home:
+            step = 1;
+            from = 0;
+            break;
+        case Qt::Key_End:
+            step = -1;
+            from = kButtonCount + 1;
+            break;
+        default:
+            return false;
+    }
+    for (int m = from + step; m >= 1 && m <= kButtonCount; m += step) {
+        if (window_.Button(m).isVisible()) {
+            window_.Button(m).setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+// What a screen reader calls a button: its caption, else its hint, else its command's name.
+void ToolbarAdapter::UpdateButtonName(int n) {
+    QToolButton& button = window_.Button(n);
+    QString name = button.text();
+    if (name.isEmpty()) name = button.toolTip();
+    if (name.isEmpty()) name = QString::fromLatin1(CommandName(ButtonTag(n)));
+    if (name.isEmpty()) name = QStringLiteral("Button %1").arg(n);
+    button.setAccessibleName(name);
+}
+
+void ToolbarAdapter::UpdateBannerName() {
+    QLabel& picture = window_.BannerPicture();
+    picture.setAccessibleName(picture.toolTip().isEmpty() ? QStringLiteral("Banner")
+                                                          : picture.toolTip());
 }
 
 void ToolbarAdapter::SetToolbarVisible(bool visible) {
@@ -111,14 +197,17 @@ void ToolbarAdapter::SetButtonIcon(int n, std::int32_t index) {
 
 void ToolbarAdapter::SetButtonCaption(int n, const std::string& caption) {
     window_.Button(n).setText(FromAnsi(caption));
+    UpdateButtonName(n);
 }
 
 void ToolbarAdapter::SetButtonHint(int n, const std::string& hint) {
     window_.Button(n).setToolTip(FromAnsi(hint));
+    UpdateButtonName(n);
 }
 
 void ToolbarAdapter::SetButtonTag(int n, std::int32_t tag) {
     tags_.at(static_cast<std::size_t>(n - 1)) = tag;
+    UpdateButtonName(n);
 }
 
 std::int32_t ToolbarAdapter::ButtonTag(int n) const {
@@ -147,9 +236,11 @@ void ToolbarAdapter::SetBannerColor(std::int32_t color) {
 
 void ToolbarAdapter::SetBannerHint(const std::string& hint) {
     window_.BannerPicture().setToolTip(FromAnsi(hint));
+    UpdateBannerName();
 }
 
-// Centred on the strip's colour, cut at the edges when larger, never scaled.
+// Centred on the strip's colour, cut at the edges when larger, never scaled (its size in pixels
+// stays its own on a dense screen too).
 void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
     const std::string extension = PictureExtension(path);
@@ -160,7 +251,8 @@ void ToolbarAdapter::LoadBannerPicture(const std::string& path) {
             window_.BannerPicture().clear();
             return;
         case BannerPicture::Shown:
-            window_.BannerPicture().setPixmap(ReadPicture(file, extension));
+            window_.BannerPicture().setPixmap(
+                ReadPicture(file, extension, window_.BannerPicture().devicePixelRatioF()));
             return;
     }
 }

@@ -7,6 +7,8 @@
 
 #include "platform.h"
 
+class QKeyEvent;
+
 namespace folivra {
 
 class ReaderWindow;
@@ -46,6 +48,10 @@ class ToolbarAdapter : public QObject, public IToolbar {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool ButtonKey(int n, const QKeyEvent& key);
+    void UpdateButtonName(int n);
+    void UpdateBannerName();
+
     ReaderWindow& window_;
     std::function<void()> onBannerClick_;
     std::array<std::int32_t, 12> tags_{};

@@ -35,7 +35,9 @@ class IBrowser : public IPageBrowser {
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
     virtual void Stop() = 0;
-    // Commands on the document on screen; only asked when there is one.
+    // Commands on the document on screen; only asked when there is one, apart from the zoom:
+    // at start, before any document, the range is asked and a stored zoom set for the documents
+    // to come.
     virtual void Print(bool withDialog) = 0;
     virtual BrowserZoomRange ZoomRange() = 0;
     virtual void SetZoom(std::int32_t level) = 0;

@@ -91,6 +91,7 @@ void ReaderController::BuildWindow() {
     currentPageNumber_ = 0;
     // Before the first navigation the browser holds no document, and the level starts at 0.
     textSizeLevel_ = platform_.browser.HasDocument() ? platform_.browser.TextZoomLevel() : 0;
+    RestoreTextSize();
 
     const std::string caption = Setting("TITLE") + " " + Setting("VERSION");
     platform_.window.SetCaption(caption);

@@ -131,6 +131,8 @@ class ReaderController : public IBrowserEvents {
     void PrintAtOnce();
     void PrintWithDialog();
     void StepTextSize();
+    // The text size the text size command last chose for this publication, applied at start.
+    void RestoreTextSize();
     void ShowFind();
     void ShowInformation();
     // A link to the web or to mail, clicked in a page or on the banner.

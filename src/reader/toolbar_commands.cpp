@@ -1,19 +1,30 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "content_scheme.h"
 #include "error.h"
 #include "page_list.h"
 #include "reader_controller.h"
 #include "reader_messages.h"
+#include "registry.h"
 #include "text_helpers.h"
+#include "text_rules.h"
 #include "toolbar_format.h"
 
 namespace folivra {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
+// Beside LastPage under the publication key: the zoom value the text size command last chose.
+constexpr const char* kTextSizeValue = "TextSize";
+
+// The level that follows a step whose unlimited target was next: the cycle starts again at 0
+// after the largest step.
+std::int32_t LevelAfterStep(std::int64_t next, const BrowserZoomRange& range) {
+    return next <= std::int64_t{range.highest} - 1 ? static_cast<std::int32_t>(next) : 0;
+}
 
 }  // namespace
 
@@ -128,13 +139,39 @@ void ReaderController::PrintWithDialog() {
 }
 
 // One step larger, limited to the browser's range; after the largest step the level starts
-// again at 0, so the next click asks for 1 and the smallest size is never chosen here.
+// again at 0, so the next click asks for 1 and the smallest size is never chosen here. The zoom
+// chosen is stored at once, so the publication opens with it next time.
 void ReaderController::StepTextSize() {
     const BrowserZoomRange range = platform_.browser.ZoomRange();
     const std::int64_t next = std::int64_t{textSizeLevel_} + 1;
-    platform_.browser.SetZoom(
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(next, range.lowest, range.highest)));
-    textSizeLevel_ = next <= std::int64_t{range.highest} - 1 ? static_cast<std::int32_t>(next) : 0;
+    const auto zoom =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(next, range.lowest, range.highest));
+    platform_.browser.SetZoom(zoom);
+    textSizeLevel_ = LevelAfterStep(next, range);
+    RegWriteString(publicationKey_, kTextSizeValue, std::to_string(zoom),
+                   RegistryHive::LocalMachine);
+}
+
+// A stored zoom that is not an integer inside the browser's range is ignored. The level is the
+// one the step that chose this zoom left, so the next click goes on from there.
+void ReaderController::RestoreTextSize() {
+    const std::string stored =
+        RegReadString(publicationKey_, kTextSizeValue, RegistryHive::LocalMachine);
+    if (stored.empty()) return;
+    std::int32_t zoom = 0;
+    try {
+        zoom = StrToInt(stored);
+    } catch (const Error&) {
+        return;
+    }
+    try {  // like the command itself, this fails silently
+        const BrowserZoomRange range = platform_.browser.ZoomRange();
+        if (zoom < range.lowest || zoom > range.highest) return;
+        platform_.browser.SetZoom(zoom);
+        textSizeLevel_ = LevelAfterStep(zoom, range);
+    } catch (const std::exception&) {
+        // Swallowed on purpose: the publication opens with the browser's own size.
+    }
 }
 
 void ReaderController::ShowFind() {

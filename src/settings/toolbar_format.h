@@ -36,4 +36,40 @@ constexpr bool IsCommandCode(std::int32_t code) {
            code <= static_cast<std::int32_t>(CommandCode::SearchPublication) && code != 8;
 }
 
+// The plain name of a command, as a screen reader says it; "" for a code that is no command.
+constexpr const char* CommandName(std::int32_t code) {
+    if (!IsCommandCode(code)) return "";
+    switch (static_cast<CommandCode>(code)) {
+        case CommandCode::PreviousPage:
+            return "Previous page";
+        case CommandCode::NextPage:
+            return "Next page";
+        case CommandCode::StartPage:
+            return "Start page";
+        case CommandCode::CurrentPage:
+            return "Current page";
+        case CommandCode::Print:
+            return "Print";
+        case CommandCode::TextSize:
+            return "Text size";
+        case CommandCode::Stop:
+            return "Stop";
+        case CommandCode::Find:
+            return "Find";
+        case CommandCode::Information:
+            return "Information";
+        case CommandCode::Minimize:
+            return "Minimise";
+        case CommandCode::Close:
+            return "Close";
+        case CommandCode::PrintWithDialog:
+            return "Print with dialog";
+        case CommandCode::Back:
+            return "Back";
+        case CommandCode::Forward:
+            return "Forward";
+    }
+    return "";
+}
+
 }  // namespace folivra

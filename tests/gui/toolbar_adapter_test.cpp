@@ -1,5 +1,5 @@
 // The toolbar's Qt side with real widgets: banner pictures good and bad, docking, and which
-// button a keyboard shortcut may click.
+// button a keyboard shortcut may click, names for screen readers, the banner from the keyboard.
 #include "toolbar_adapter.h"
 
 #include <QApplication>
@@ -50,6 +50,9 @@ class ToolbarAdapterTest : public QObject {
     void docking();
     void hugeToolbarStopsAtTheScreen();
     void shortcutsClickOnlyShownButtons();
+    void screenReaderNames_data();
+    void screenReaderNames();
+    void bannerPressedWithTheKeyboard();
 
   private:
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -61,13 +64,15 @@ class ToolbarAdapterTest : public QObject {
     std::unique_ptr<QWebEngineProfile> profile_;
     std::unique_ptr<ReaderWindow> window_;
     std::unique_ptr<ToolbarAdapter> toolbar_;
+    int bannerClicks_ = 0;
 };
 
 void ToolbarAdapterTest::init() {
     profile_ = std::make_unique<QWebEngineProfile>();
     window_ = std::make_unique<ReaderWindow>(*profile_);
+    bannerClicks_ = 0;
     toolbar_ = std::make_unique<ToolbarAdapter>(
-        *window_, [](int) {}, [] {});
+        *window_, [](int) {}, [this] { ++bannerClicks_; });
 }
 
 void ToolbarAdapterTest::cleanup() {
@@ -155,6 +160,48 @@ void ToolbarAdapterTest::shortcutsClickOnlyShownButtons() {
     toolbar_->SetButtonVisible(5, true);
     toolbar_->SetToolbarVisible(false);
     QCOMPARE(toolbar_->OfferingButton(4), 0);
+}
+
+// A button's name for a screen reader: its caption, else its hint, else its command's name,
+// else its number.
+void ToolbarAdapterTest::screenReaderNames_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("caption") << "Next"
+                             << "Go on" << 1 << "Next";
+    QTest::newRow("hint") << ""
+                          << "Go on" << 1 << "Go on";
+    QTest::newRow("command") << ""
+                             << "" << 12 << "Print with dialog";
+    QTest::newRow("no command") << ""
+                                << "" << 8 << "Button 4";
+}
+
+void ToolbarAdapterTest::screenReaderNames() {
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    toolbar_->SetButtonCaption(4, caption.toStdString());
+    toolbar_->SetButtonHint(4, hint.toStdString());
+    toolbar_->SetButtonTag(4, code);
+    QCOMPARE(window_->Button(4).accessibleName(), name);
+    toolbar_->SetBannerHint("");
+    QCOMPARE(window_->BannerPicture().accessibleName(), "Banner");
+    toolbar_->SetBannerHint("Our site");
+    QCOMPARE(window_->BannerPicture().accessibleName(), "Our site");
+}
+
+void ToolbarAdapterTest::bannerPressedWithTheKeyboard() {
+    window_->show();
+    toolbar_->SetBannerVisible(true);
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A}) {
+        QTest::keyClick(&window_->BannerPicture(), key);
+    }
+    QCOMPARE(bannerClicks_, 3);
 }
 
 QTEST_MAIN(ToolbarAdapterTest)

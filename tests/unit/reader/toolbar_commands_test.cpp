@@ -35,6 +35,7 @@ class CommandTest : public ReaderTest {
         }
         controller_.Create();
         ASSERT_EQ(fake_.log.back().rfind("Navigate", 0), 0u) << fake_.log.back();
+        startLog_ = fake_.log;
         fake_.log.clear();
     }
 
@@ -44,7 +45,21 @@ class CommandTest : public ReaderTest {
         controller_.OnButtonClick(7);
     }
 
+    // The zoom calls of start-up and of the commands since, in order.
+    CallLog ZoomCalls(const CallLog& log) const {
+        CallLog zooms;
+        for (const std::string& call : log) {
+            if (call.rfind("SetZoom", 0) == 0 || call == "ZoomRange") zooms.push_back(call);
+        }
+        return zooms;
+    }
+    std::string StoredTextSize() const {
+        return RegReadString(PublicationKey(kPublicationId), "TextSize",
+                             RegistryHive::LocalMachine);
+    }
+
     ReaderController controller_{fake_.Platform(), content_};
+    CallLog startLog_;
 };
 
 struct PageCase {
@@ -183,6 +198,69 @@ TEST_F(CommandTest, TextSizeIsLimitedToTheBrowsersRange) {
     EXPECT_EQ(CallLog(fake_.log.begin(), fake_.log.end()),
               (CallLog{"ZoomRange", "SetZoom 3", "ZoomRange", "SetZoom 3"}));
     EXPECT_EQ(controller_.TextSizeLevel(), 2);
+}
+
+TEST_F(CommandTest, TextSizeChosenIsStoredAtOnceAndOnlyWhenTheBrowserTakesIt) {
+    Start("", kFromZero);
+    EXPECT_EQ(ZoomCalls(startLog_), CallLog{}) << "nothing stored: the browser's own size";
+    Click(5);
+    EXPECT_EQ(StoredTextSize(), "") << "no document, no size chosen";
+    fake_.browser.hasDocument = true;
+    for (const char* stored : {"1", "2", "3", "4", "1"}) {
+        Click(5);
+        EXPECT_EQ(StoredTextSize(), stored);
+    }
+    fake_.browser.failDocumentCommands = true;
+    Click(5);
+    EXPECT_EQ(StoredTextSize(), "1") << "a refused zoom is not stored";
+}
+
+struct RestoreCase {
+    const char* name;
+    const char* stored;
+    BrowserZoomRange range;
+    std::vector<std::string> startZooms;  // the zoom calls of start-up
+    std::int32_t level;
+    const char* nextZoom;  // the next click's zoom
+};
+
+class TextSizeRestoreTest : public CommandTest,
+                            public ::testing::WithParamInterface<RestoreCase> {};
+
+// The next click continues the cycle where the stored size left it; a value that is not an
+// integer in the browser's range is ignored and the cycle starts from the beginning.
+TEST_P(TextSizeRestoreTest, StartsWithTheStoredSizeAndContinuesTheCycle) {
+    const RestoreCase& c = GetParam();
+    fake_.browser.zoomRange = c.range;
+    RegWriteString(PublicationKey(kPublicationId), "TextSize", c.stored,
+                   RegistryHive::LocalMachine);
+    Start("", kFromZero);
+    EXPECT_EQ(ZoomCalls(startLog_), c.startZooms);
+    EXPECT_EQ(controller_.TextSizeLevel(), c.level);
+    fake_.browser.hasDocument = true;
+    Click(5);
+    EXPECT_EQ(ZoomCalls(fake_.log), (CallLog{"ZoomRange", std::string("SetZoom ") + c.nextZoom}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, TextSizeRestoreTest,
+    ::testing::Values(RestoreCase{"Middle", "2", {0, 4}, {"ZoomRange", "SetZoom 2"}, 2, "3"},
+                      RestoreCase{"Largest", "4", {0, 4}, {"ZoomRange", "SetZoom 4"}, 0, "1"},
+                      RestoreCase{"Smallest", "0", {0, 4}, {"ZoomRange", "SetZoom 0"}, 0, "1"},
+                      RestoreCase{"Blanks", " 3", {0, 4}, {"ZoomRange", "SetZoom 3"}, 3, "4"},
+                      RestoreCase{"AboveTheRange", "5", {0, 4}, {"ZoomRange"}, 0, "1"},
+                      RestoreCase{"BelowTheRange", "-1", {0, 4}, {"ZoomRange"}, 0, "1"},
+                      RestoreCase{"BelowAnotherRange", "2", {3, 5}, {"ZoomRange"}, 0, "3"},
+                      RestoreCase{"NotAnInteger", "large", {0, 4}, {}, 0, "1"},
+                      RestoreCase{"TooLarge", "99999999999", {0, 4}, {}, 0, "1"},
+                      RestoreCase{"Empty", "", {0, 4}, {}, 0, "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandTest, TextSizeStoredIsTheStartingPublicationsOwn) {
+    RegWriteString(PublicationKey("11111111-2222-3333-4444-555555555555"), "TextSize", "3",
+                   RegistryHive::LocalMachine);
+    Start("", kFromZero);
+    EXPECT_EQ(ZoomCalls(startLog_), CallLog{});
 }
 
 constexpr const char* kAbout =
