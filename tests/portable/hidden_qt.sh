@@ -8,6 +8,7 @@
 # error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
+source "$(dirname "$0")/../support/wait_for.sh"
 PACK=$1
 
 if [ -z "${FOLIVRA_QT_HIDDEN:-}" ]; then
@@ -61,14 +62,6 @@ grep -q "sudo apt-get install libqt6webenginewidgets6" "$SCRATCH/small.out" ||
 ! grep -q "error while loading shared libraries" "$SCRATCH/small.out" ||
     fail "the loader's message reached the terminal"
 
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 # captioned PATTERN [COUNT]: at least COUNT windows (1) whose caption matches the pattern. Started
 # with DEBUGMODE, the reader adds the page on screen to its caption once a page has loaded.
 captioned() {
