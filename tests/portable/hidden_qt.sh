@@ -2,7 +2,7 @@
 # Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
 # shows its first page, and goes on serving pages when it is moved; two started at once share one
-# unpacking; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
+# unpacking, and hold it while they run; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
 # and set right; a cache that is a link, or full, makes the runtime go to a temporary folder that
 # is removed afterwards. A small publication says what to install, with status 127 and no loader
 # error.
@@ -98,7 +98,12 @@ start first
 start second
 shows first
 shows second 2
+# The running readers hold their runtime, so that no other start removes it as unused.
+stamp=$(ls "$XDG_CACHE_HOME"/folivra/.used-*)
+! flock -n -x "$stamp" true || fail "the running reader does not hold its runtime"
 stop_all
+released() { flock -n -x "$stamp" true; }
+wait_for 30 released || fail "the runtime stayed held after the readers ended"
 [ "$(runtimes | wc -l)" -eq 1 ] || fail "not one runtime in the cache: $(runtimes)"
 runtime=$(runtimes)
 [ -x "$runtime/folivra-reader" ] || fail "the runtime lacks the reader"
