@@ -295,7 +295,13 @@ HeldRuntime CachedRuntime(const ContainerFile& container, const IndexEntry& data
     if (hold < 0) Unusable(stamp, errno);
     HeldRuntime held(target, hold);
     futimens(hold, nullptr);  // used now
-    const auto removeUnused = [&] { RemoveUnusedRuntimes(cache, manifest.digest, time(nullptr)); };
+    // Tidying the cache never stops a start.
+    const auto removeUnused = [&] {
+        try {
+            RemoveUnusedRuntimes(cache, manifest.digest, time(nullptr));
+        } catch (...) {
+        }
+    };
 
     struct stat info {};
     auto ready = [&] {

@@ -2,10 +2,10 @@
 # Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
 # shows its first page, and goes on serving pages when it is moved; two started at once share one
-# unpacking, and hold it while they run; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
-# and set right; a cache that is a link, or full, makes the runtime go to a temporary folder that
-# is removed afterwards. A small publication says what to install, with status 127 and no loader
-# error.
+# unpacking and hold that runtime while they run; a runtime file removed from the cache, or an
+# unpacking killed half-way, is noticed and set right; a cache that is a link, or full, makes the
+# runtime go to a temporary folder that is removed afterwards. A small publication says what to
+# install, with status 127 and no loader error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
 source "$(dirname "$0")/../support/wait_for.sh"
