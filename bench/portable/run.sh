@@ -73,4 +73,6 @@ l=$(printf '%s' "$later" | median)
 echo "start, small (installed Qt)   $s ms"
 echo "start, portable, first        $f ms   (+$((f - s)) ms)"
 echo "start, portable, later        $l ms   ($(awk -v a="$l" -v b="$s" 'BEGIN {printf "%.2f", a / b}') x small)"
+runs_of() { printf '%s' "$1" | tr '\n' ' '; }
+echo "each run (ms): small $(runs_of "$small")| first $(runs_of "$first")| later $(runs_of "$later")"
 echo "machine load (1 min)          $loads (before the starts, after them; $(nproc) cores)"
