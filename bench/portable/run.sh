@@ -6,8 +6,11 @@
 # - the size of the portable sample guide, and its runtime compressed against its files;
 # - the time to pack the sample portable;
 # - the time from start to the start page's document complete: a small publication (the reader
-#   takes the installed Qt), a portable one on its first start (unpacking into an empty cache
-#   included) and on later starts (the cache checked, then used). The shipped reader is timed as
+#   takes the installed Qt), a portable one on its first start (unpacking into an empty runtime
+#   cache included; the user's other caches, Mesa's and Qt's shader caches, kept as the small
+#   publication's start left them), on later starts (the cache checked, then used), and on a
+#   first start with the whole $XDG_CACHE_HOME empty (those shader caches made afresh too, as on
+#   a desktop where no program ever drew with OpenGL). The shipped reader is timed as
 #   it is: started with DEBUGMODE, it names the page on screen in its caption once the page's
 #   document is complete, which xdotool sees.
 # Medians over the runs; the machine's load is printed with them. Needs xdotool, and Xvfb when no
@@ -53,12 +56,15 @@ measure() {
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 loads=$(load)
-small="" first="" later=""
+measure "$work/small" >/dev/null  # not counted: makes the shader caches every start finds
+small="" first="" later="" bare=""
 for ((i = 0; i < runs; i++)); do
     small+="$(measure "$work/small")"$'\n'
-    rm -rf "$XDG_CACHE_HOME"
+    rm -rf "$XDG_CACHE_HOME/folivra"
     first+="$(measure "$work/portable")"$'\n'
     later+="$(measure "$work/portable")"$'\n'
+    rm -rf "$XDG_CACHE_HOME"
+    bare+="$(measure "$work/portable")"$'\n'
 done
 loads+=" $(load)"
 
@@ -70,9 +76,11 @@ echo "pack the sample portable      $(printf '%s' "$pack_times" | median) ms"
 s=$(printf '%s' "$small" | median)
 f=$(printf '%s' "$first" | median)
 l=$(printf '%s' "$later" | median)
+b=$(printf '%s' "$bare" | median)
 echo "start, small (installed Qt)   $s ms"
 echo "start, portable, first        $f ms   (+$((f - s)) ms)"
 echo "start, portable, later        $l ms   ($(awk -v a="$l" -v b="$s" 'BEGIN {printf "%.2f", a / b}') x small)"
+echo "start, portable, first, no cache at all   $b ms   (+$((b - s)) ms)"
 runs_of() { printf '%s' "$1" | tr '\n' ' '; }
-echo "each run (ms): small $(runs_of "$small")| first $(runs_of "$first")| later $(runs_of "$later")"
+echo "each run (ms): small $(runs_of "$small")| first $(runs_of "$first")| later $(runs_of "$later")| no cache $(runs_of "$bare")"
 echo "machine load (1 min)          $loads (before the starts, after them; $(nproc) cores)"
