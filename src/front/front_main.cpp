@@ -191,6 +191,7 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
         return kCannotRun;
     }
     SetHandover(publication, path);
+    if (held) setenv(kRuntimeHoldVariable, std::to_string(held->Descriptor()).c_str(), 1);
     if (!temporary.empty()) return RunAndRemove(program, temporary, argv);
     execv(program.c_str(), argv);
     throw Error(front_messages::CannotStart(std::strerror(errno)));

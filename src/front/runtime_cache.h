@@ -59,6 +59,7 @@ class HeldRuntime {
     HeldRuntime& operator=(const HeldRuntime&) = delete;
     HeldRuntime& operator=(HeldRuntime&&) = delete;
     const std::string& Folder() const { return folder_; }
+    int Descriptor() const { return hold_; }
 
   private:
     std::string folder_;
