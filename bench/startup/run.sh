@@ -13,6 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/bench/lib.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
 reader_program="$build/tests/test_reader/folivra-reader-test"
@@ -51,25 +52,15 @@ tree_memory() {
     echo "$pss $rss"
 }
 
+ready() { [ -s "$work/report" ]; }
 # One start: "<milliseconds> <pss kB> <rss kB>". Both programs append a line to the file named by
 # FOLIVRA_TEST_REPORT when the page has loaded.
 measure() {
-    local report="$work/report" start end pid
-    rm -f "$report" "$work/registry.db"
-    start=$(date +%s%N)
-    FOLIVRA_TEST_REPORT="$report" FOLIVRA_REGISTRY="$work/registry.db" "$@" >/dev/null 2>&1 &
-    pid=$!
-    until [ -s "$report" ]; do
-        kill -0 "$pid" 2>/dev/null || { echo "program ended before the page loaded: $*" >&2; exit 1; }
-        sleep 0.005
-    done
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000000)) $(tree_memory "$pid")"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    rm -f "$work/report" "$work/registry.db"
+    FOLIVRA_TEST_REPORT="$work/report" FOLIVRA_REGISTRY="$work/registry.db" time_start ready "$@"
+    echo "$started_ms $(tree_memory "$started_pid")"
+    stop_started
 }
-
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 declare -A results
 for ((i = 0; i < runs; i++)); do
@@ -79,7 +70,7 @@ done
 
 printf '%-8s %12s %12s %12s\n' program "start ms" "PSS MiB" "RSS MiB"
 for name in reader minimal; do
-    ms=$(printf '%s' "${results[$name]}" | awk 'NF {print $1}' | median)
+    ms=$(printf '%s' "${results[$name]}" | median)
     pss=$(printf '%s' "${results[$name]}" | awk 'NF {print $2}' | median)
     rss=$(printf '%s' "${results[$name]}" | awk 'NF {print $3}' | median)
     awk -v n="$name" -v ms="$ms" -v pss="$pss" -v rss="$rss" \

@@ -162,9 +162,11 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     if (!data) throw Error(std::string(front_messages::kRuntimeDamaged));
 
     std::string runtime;
-    std::string temporary;  // a private folder for this run only
+    std::string temporary;            // a private folder for this run only
+    std::optional<HeldRuntime> held;  // held until the reader ends
     try {
-        runtime = CachedRuntime(container, *data, manifest);
+        held.emplace(CachedRuntime(container, *data, manifest));
+        runtime = held->Folder();
     } catch (const CacheUnusable&) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = (tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) +
@@ -184,16 +186,12 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     }
     const std::string program = runtime + "/folivra-reader";
     SetRuntimeEnvironment(runtime);
-    {
-        auto file = std::make_shared<FileSource>(program);
-        std::string bytes(static_cast<std::size_t>(file->Length()), '\0');
-        file->ReadAt(0, bytes.size(), bytes.data());
-        if (ReportMissing(CheckLibraries(bytes), path)) {
-            if (!temporary.empty()) RemoveTree(temporary);
-            return kCannotRun;
-        }
+    if (ReportMissing(CheckProgramLibraries(program), path)) {
+        if (!temporary.empty()) RemoveTree(temporary);
+        return kCannotRun;
     }
     SetHandover(publication, path);
+    if (held) setenv(kRuntimeHoldVariable, std::to_string(held->Descriptor()).c_str(), 1);
     if (!temporary.empty()) return RunAndRemove(program, temporary, argv);
     execv(program.c_str(), argv);
     throw Error(front_messages::CannotStart(std::strerror(errno)));

@@ -387,4 +387,9 @@ LibraryReport CheckLibraries(std::string_view program) {
     return report;
 }
 
+LibraryReport CheckProgramLibraries(const std::string& path) {
+    const MappedFile program(path);
+    return CheckLibraries(program.Bytes());
+}
+
 }  // namespace folivra

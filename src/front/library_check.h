@@ -23,5 +23,8 @@ struct LibraryReport {
 // program holds an ELF file's bytes; a program that is not a 64-bit ELF file for this machine
 // (a script) is not looked into and gives a complete report.
 LibraryReport CheckLibraries(std::string_view program);
+// The same for the program file at path, mapped rather than read: only the pages the check
+// looks at are touched. A file that cannot be read gives a complete report (running it fails).
+LibraryReport CheckProgramLibraries(const std::string& path);
 
 }  // namespace folivra

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -52,8 +53,12 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
     }
 }
 
-// Makes the folders of a relative path inside root.
-void MakeParents(const std::string& root, const std::string& relative) {
+// Makes the folders of a relative path inside root; made, the folder of the file before.
+void MakeParents(const std::string& root, const std::string& relative, std::string& made) {
+    const std::size_t last = relative.rfind('/');
+    if (last == std::string::npos) return;
+    if (relative.compare(0, last, made) == 0 && made.size() == last) return;
+    made = relative.substr(0, last);
     std::size_t slash = relative.find('/');
     while (slash != std::string::npos) {
         const std::string folder = root + "/" + relative.substr(0, slash);
@@ -129,7 +134,91 @@ std::string FreshFolder(std::string pattern) {
     return pattern;
 }
 
+bool IsDigest(const char* name) {
+    std::size_t n = 0;
+    for (; name[n]; ++n) {
+        if (!((name[n] >= '0' && name[n] <= '9') || (name[n] >= 'a' && name[n] <= 'f'))) {
+            return false;
+        }
+    }
+    return n == 64;
+}
+
+// A lock on a file of the cache, waited for or not; -1 when not taken. Links are not followed.
+int LockFile(const std::string& path, int flags, int operation) {
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    while (flock(fd, operation) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    return fd;
+}
+
+std::string StampPath(const std::string& cache, const std::string& digest) {
+    return cache + "/.used-" + digest;
+}
+
+// Moves a folder of the cache aside, then removes it.
+void RemoveAside(const std::string& cache, const std::string& folder) {
+    const std::string aside = FreshFolder(cache + "/.old-XXXXXX");
+    if (rename(folder.c_str(), (aside + "/runtime").c_str()) != 0) {
+        const int error = errno;
+        rmdir(aside.c_str());
+        Unusable(folder, error);
+    }
+    RemoveTree(aside);
+}
+
 }  // namespace
+
+HeldRuntime::~HeldRuntime() {
+    if (hold_ >= 0) close(hold_);
+}
+
+void RemoveUnusedRuntimes(const std::string& cache, const std::string& inUse, std::int64_t now) {
+    std::vector<std::string> digests;
+    if (DIR* folder = opendir(cache.c_str())) {
+        while (const dirent* item = readdir(folder)) {
+            if (IsDigest(item->d_name) && item->d_name != inUse) digests.push_back(item->d_name);
+        }
+        closedir(folder);
+    }
+    for (const std::string& digest : digests) {
+        const std::string runtime = cache + "/" + digest;
+        struct stat info {};
+        if (lstat(runtime.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+        const std::string stamp = StampPath(cache, digest);
+        const Descriptor used(LockFile(stamp, O_RDWR | O_CLOEXEC, LOCK_EX | LOCK_NB));
+        if (used.Get() < 0) {
+            // No stamp yet: its age is counted from now. A stamp that is held is left alone.
+            if (errno == ENOENT) {
+                const Descriptor made(
+                    open(stamp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+                const timespec times[2] = {{now, 0}, {now, 0}};
+                if (made.Get() >= 0) futimens(made.Get(), times);
+            }
+            continue;
+        }
+        if (fstat(used.Get(), &info) != 0 ||
+            now - info.st_mtim.tv_sec < std::int64_t{kUnusedDays} * 24 * 60 * 60) {
+            continue;
+        }
+        // Not while an unpacking of it runs.
+        const Descriptor unpacking(
+            LockFile(cache + "/.lock-" + digest, O_RDWR | O_CREAT | O_CLOEXEC, LOCK_EX | LOCK_NB));
+        if (unpacking.Get() < 0) continue;
+        try {
+            RemoveAside(cache, runtime);
+        } catch (const CacheUnusable&) {
+            // Left for a later start.
+        }
+    }
+}
 
 void RemoveTree(const std::string& folder) {
     nftw(folder.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
@@ -141,12 +230,13 @@ void UnpackRuntime(const ContainerFile& container, const IndexEntry& data,
     std::uint64_t leftInFile = 0;
     std::unique_ptr<Descriptor> file;
     std::string filePath;
+    std::string madeFolder;
     // Opens the next file of the manifest that has bytes (empty ones are made on the way).
     auto nextFile = [&]() {
         file.reset();
         while (fileIndex < manifest.files.size()) {
             const RuntimeFile& entry = manifest.files[fileIndex++];
-            MakeParents(folder, entry.path);
+            MakeParents(folder, entry.path, madeFolder);
             filePath = folder + "/" + entry.path;
             file = std::make_unique<Descriptor>(
                 open(filePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -194,16 +284,34 @@ bool RuntimeIsIntact(const std::string& folder, const RuntimeManifest& manifest)
     return !std::getline(list, line);
 }
 
-std::string CachedRuntime(const ContainerFile& container, const IndexEntry& data,
+HeldRuntime CachedRuntime(const ContainerFile& container, const IndexEntry& data,
                           const RuntimeManifest& manifest) {
     const std::string cache = CacheFolder();
     const std::string target = cache + "/" + manifest.digest;
+    // Held from here on, so that it is not removed as unused; not closed on exec, so that the
+    // reader goes on holding it.
+    const std::string stamp = StampPath(cache, manifest.digest);
+    const int hold = LockFile(stamp, O_RDWR | O_CREAT, LOCK_SH);
+    if (hold < 0) Unusable(stamp, errno);
+    HeldRuntime held(target, hold);
+    futimens(hold, nullptr);  // used now
+    // Tidying the cache never stops a start.
+    const auto removeUnused = [&] {
+        try {
+            RemoveUnusedRuntimes(cache, manifest.digest, time(nullptr));
+        } catch (...) {
+        }
+    };
+
     struct stat info {};
     auto ready = [&] {
         return lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
                info.st_uid == getuid() && RuntimeIsIntact(target, manifest);
     };
-    if (ready()) return target;
+    if (ready()) {
+        removeUnused();
+        return held;
+    }
 
     const std::string lockPath = cache + "/.lock-" + manifest.digest;
     const Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -211,7 +319,7 @@ std::string CachedRuntime(const ContainerFile& container, const IndexEntry& data
     while (flock(lock.Get(), LOCK_EX) != 0) {
         if (errno != EINTR) Unusable(lockPath, errno);
     }
-    if (ready()) return target;  // another start unpacked it meanwhile
+    if (ready()) return held;  // another start unpacked it meanwhile
 
     // Left by an unpacking that was cut off: only this lock's holder unpacks this runtime.
     const std::string prefix = ".extract-" + manifest.digest + "-";
@@ -230,17 +338,14 @@ std::string CachedRuntime(const ContainerFile& container, const IndexEntry& data
         UnpackRuntime(container, data, manifest, fresh);
         chmod(fresh.c_str(), 0755);
         // A damaged or foreign runtime is moved aside first, then removed.
-        if (lstat(target.c_str(), &info) == 0) {
-            const std::string aside = FreshFolder(cache + "/.old-XXXXXX");
-            if (rename(target.c_str(), (aside + "/runtime").c_str()) != 0) Unusable(target, errno);
-            RemoveTree(aside);
-        }
+        if (lstat(target.c_str(), &info) == 0) RemoveAside(cache, target);
         if (rename(fresh.c_str(), target.c_str()) != 0) Unusable(target, errno);
     } catch (...) {
         RemoveTree(fresh);
         throw;
     }
-    return target;
+    removeUnused();
+    return held;
 }
 
 }  // namespace folivra

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "error.h"
 #include "runtime_manifest.h"
@@ -18,7 +20,11 @@
 //   the next unpacking of that runtime removes;
 // - the list of its files with their sizes and modification times (".folivra-files") is
 //   written last; a later start compares every file with it, and a runtime that differs is
-//   moved aside and unpacked afresh, never run.
+//   moved aside and unpacked afresh, never run;
+// - every start that uses a runtime touches its stamp (".used-<digest>", whose modification time
+//   is the last use) and holds a shared lock on it, which the reader inherits and keeps while it
+//   runs; a runtime of the cache whose stamp is older than kUnusedDays is removed by the next
+//   start of another runtime, under an exclusive lock on its stamp that no running reader holds.
 namespace folivra {
 
 class ContainerFile;
@@ -40,10 +46,40 @@ void UnpackRuntime(const ContainerFile& container, const IndexEntry& data,
 // Whether folder holds the runtime exactly as it was unpacked.
 bool RuntimeIsIntact(const std::string& folder, const RuntimeManifest& manifest);
 
-// The runtime's folder in the cache, unpacked there first when needed. Throws CacheUnusable
-// when the cache cannot be used, Error for a damaged runtime.
-std::string CachedRuntime(const ContainerFile& container, const IndexEntry& data,
+// A runtime in the cache and the hold on it: the descriptor of its stamp, with a shared lock.
+// It is not closed on exec, so the reader holds the runtime while it runs; else it is closed
+// when this goes.
+class HeldRuntime {
+  public:
+    HeldRuntime(std::string folder, int hold) : folder_(std::move(folder)), hold_(hold) {}
+    ~HeldRuntime();
+    HeldRuntime(HeldRuntime&& other) noexcept
+        : folder_(std::move(other.folder_)), hold_(std::exchange(other.hold_, -1)) {}
+    HeldRuntime(const HeldRuntime&) = delete;
+    HeldRuntime& operator=(const HeldRuntime&) = delete;
+    HeldRuntime& operator=(HeldRuntime&&) = delete;
+    const std::string& Folder() const { return folder_; }
+    int Descriptor() const { return hold_; }
+
+  private:
+    std::string folder_;
+    int hold_;
+};
+
+// The runtime's folder in the cache, unpacked there first when needed, and held; runtimes of the
+// cache unused for kUnusedDays are removed on the way. Throws CacheUnusable when the cache cannot
+// be used, Error for a damaged runtime.
+HeldRuntime CachedRuntime(const ContainerFile& container, const IndexEntry& data,
                           const RuntimeManifest& manifest);
+
+// Runtimes not used for this long are removed from the cache.
+inline constexpr int kUnusedDays = 30;
+
+// Removes from the cache folder every runtime but inUse (a digest) whose stamp is older than
+// kUnusedDays at now (seconds since the epoch), unless a start or a running reader holds it or
+// it is being unpacked. Only real folders named by a digest are removed, links never followed.
+// A runtime without a stamp (unpacked before stamps were kept) gets one, dated now.
+void RemoveUnusedRuntimes(const std::string& cache, const std::string& inUse, std::int64_t now);
 
 // Removes a folder and everything in it; links are removed, never followed.
 void RemoveTree(const std::string& folder);

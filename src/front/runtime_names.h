@@ -29,5 +29,9 @@ inline constexpr std::string_view kFilesEntry = "files.zst";
 // reader takes both and removes them from its environment.
 inline constexpr const char* kPublicationDescriptorVariable = "FOLIVRA_PUBLICATION_FD";
 inline constexpr const char* kPublicationPathVariable = "FOLIVRA_PUBLICATION";
+// A portable publication's reader also gets the descriptor that holds its runtime in the cache
+// (a shared lock, so that the runtime is not removed as unused while the reader runs). The
+// reader keeps it open, passes it on to no program it starts, and removes the variable.
+inline constexpr const char* kRuntimeHoldVariable = "FOLIVRA_RUNTIME_HOLD_FD";
 
 }  // namespace folivra

@@ -65,6 +65,15 @@ Publication TakePublication() {
     }
     unsetenv(kPublicationDescriptorVariable);
     unsetenv(kPublicationPathVariable);
+    // The hold on a portable publication's runtime stays open while the reader runs, and goes to
+    // no program it starts.
+    if (const char* hold = std::getenv(kRuntimeHoldVariable)) {
+        const long holdFd = std::strtol(hold, &end, 10);
+        if (end != hold && *end == '\0' && holdFd >= 0 && holdFd < 65536) {
+            fcntl(static_cast<int>(holdFd), F_SETFD, FD_CLOEXEC);
+        }
+        unsetenv(kRuntimeHoldVariable);
+    }
     return publication;
 }
 

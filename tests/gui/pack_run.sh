@@ -4,6 +4,7 @@
 # publication is gone. Then the same with the reader killed.
 # Usage: pack_run.sh FOLIVRA_PACK FOLIVRA_READER SAMPLE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../support/wait_for.sh"
 PACK=$1
 READER=$2
 SAMPLE=$3
@@ -24,15 +25,6 @@ cp -r "$SAMPLE" "$SCRATCH/guide"
 TITLE=$(sed -n 's/^TITLE=//p' "$SCRATCH/guide/folivra.settings")
 publications() { find "$XDG_RUNTIME_DIR" -type f -name guide; }
 
-# wait_for SECONDS COMMAND...: true as soon as the command succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 # The caption is the title and the version.
 window() { xdotool search --onlyvisible --name "^$TITLE " 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window)" ]; }

@@ -2,12 +2,13 @@
 # Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
 # shows its first page, and goes on serving pages when it is moved; two started at once share one
-# unpacking; a runtime file removed from the cache, or an unpacking killed half-way, is noticed
-# and set right; a cache that is a link, or full, makes the runtime go to a temporary folder that
-# is removed afterwards. A small publication says what to install, with status 127 and no loader
-# error.
+# unpacking and hold that runtime while they run; a runtime file removed from the cache, or an
+# unpacking killed half-way, is noticed and set right; a cache that is a link, or full, makes the
+# runtime go to a temporary folder that is removed afterwards. A small publication says what to
+# install, with status 127 and no loader error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
+source "$(dirname "$0")/../support/wait_for.sh"
 PACK=$1
 
 if [ -z "${FOLIVRA_QT_HIDDEN:-}" ]; then
@@ -61,14 +62,6 @@ grep -q "sudo apt-get install libqt6webenginewidgets6" "$SCRATCH/small.out" ||
 ! grep -q "error while loading shared libraries" "$SCRATCH/small.out" ||
     fail "the loader's message reached the terminal"
 
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.2
-    done
-}
 # captioned PATTERN [COUNT]: at least COUNT windows (1) whose caption matches the pattern. Started
 # with DEBUGMODE, the reader adds the page on screen to its caption once a page has loaded.
 captioned() {
@@ -105,7 +98,12 @@ start first
 start second
 shows first
 shows second 2
+# The running readers hold their runtime, so that no other start removes it as unused.
+stamp=$(ls "$XDG_CACHE_HOME"/folivra/.used-*)
+! flock -n -x "$stamp" true || fail "the running reader does not hold its runtime"
 stop_all
+released() { flock -n -x "$stamp" true; }
+wait_for 30 released || fail "the runtime stayed held after the readers ended"
 [ "$(runtimes | wc -l)" -eq 1 ] || fail "not one runtime in the cache: $(runtimes)"
 runtime=$(runtimes)
 [ -x "$runtime/folivra-reader" ] || fail "the runtime lacks the reader"

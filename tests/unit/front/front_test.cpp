@@ -1,8 +1,10 @@
 // The front program's parts: the runtime's manifest, unpacking with its digest check, the
 // check of an unpacked runtime, and the library check.
+#include <fcntl.h>
 #include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <zstd.h>
 
@@ -15,9 +17,9 @@
 #include "container_file.h"
 #include "error.h"
 #include "library_check.h"
+#include "reserved_names.h"
 #include "runtime_cache.h"
 #include "runtime_manifest.h"
-#include "reserved_names.h"
 #include "runtime_names.h"
 #include "sha256.h"
 #include "test_container.h"
@@ -65,7 +67,8 @@ TestRuntime MakeRuntime(const std::vector<StoreFile>& files) {
 class Store {
   public:
     explicit Store(const std::string& data)
-        : bytes_(testing::ContainerOf({{ReservedStoreName(RuntimeEntryName(kFilesEntry)), data}}).Bytes()),
+        : bytes_(testing::ContainerOf({{ReservedStoreName(RuntimeEntryName(kFilesEntry)), data}})
+                     .Bytes()),
           container_(std::make_shared<BufferSource>(bytes_)) {}
     const ContainerFile& Container() const { return container_; }
     IndexEntry Data() const { return *container_.FindOwn(RuntimeEntryName(kFilesEntry)); }
@@ -185,7 +188,8 @@ TEST_F(Scratch, TheCacheUnpacksOnceAndReplacesADamagedRuntime) {
     setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
     const TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}, {"lib/l", "lib"}});
     const Store store(runtime.data);
-    const std::string first = CachedRuntime(store.Container(), store.Data(), runtime.manifest);
+    const std::string first =
+        CachedRuntime(store.Container(), store.Data(), runtime.manifest).Folder();
     EXPECT_EQ(first, (folder_ / "folivra" / runtime.manifest.digest).string());
     EXPECT_EQ(fs::status(folder_ / "folivra").permissions() & fs::perms::all, fs::perms::owner_all);
     const auto inode = [&] {
@@ -194,11 +198,11 @@ TEST_F(Scratch, TheCacheUnpacksOnceAndReplacesADamagedRuntime) {
         return info.st_ino;
     };
     const auto before = inode();
-    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest), first);
+    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest).Folder(), first);
     EXPECT_EQ(inode(), before);  // used as it is
 
     std::ofstream(first + "/lib/l", std::ios::trunc) << "LIB";
-    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest), first);
+    EXPECT_EQ(CachedRuntime(store.Container(), store.Data(), runtime.manifest).Folder(), first);
     EXPECT_EQ(ReadFile(first + "/lib/l"), "lib");
 
     // A cache folder that is a link is not used.
@@ -207,6 +211,92 @@ TEST_F(Scratch, TheCacheUnpacksOnceAndReplacesADamagedRuntime) {
     fs::create_directory_symlink(folder_ / "target", folder_ / "folivra");
     EXPECT_THROW(CachedRuntime(store.Container(), store.Data(), runtime.manifest), CacheUnusable);
     EXPECT_TRUE(fs::is_empty(folder_ / "target"));
+    unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(Scratch, RuntimesUnusedForLongAreRemoved) {
+    const fs::path cache = folder_ / "folivra";
+    fs::create_directories(cache);
+    constexpr std::int64_t kDay = 24 * 60 * 60;
+    const std::int64_t now = 2'000'000'000;
+    // A runtime folder whose stamp says it was last used so many days before now.
+    const auto runtime = [&](char digit, std::int64_t daysAgo) {
+        const std::string digest(64, digit);
+        fs::create_directories(cache / digest / "lib");
+        std::ofstream(cache / digest / "lib" / "l") << "lib";
+        std::ofstream(cache / (".used-" + digest)).flush();
+        const timespec times[2] = {{now - daysAgo * kDay, 0}, {now - daysAgo * kDay, 0}};
+        utimensat(AT_FDCWD, (cache / (".used-" + digest)).c_str(), times, 0);
+        return cache / digest;
+    };
+    const fs::path old = runtime('1', kUnusedDays + 1);
+    const fs::path recent = runtime('2', kUnusedDays - 1);
+    const fs::path current = runtime('3', 400);  // the one this start uses
+    const fs::path running = runtime('4', 400);  // a reader runs from it
+    const fs::path unpacking = runtime('5', 400);
+    const fs::path unstamped = cache / std::string(64, '6');
+    fs::create_directories(unstamped);
+    // A link named like a runtime, to a folder with an old stamp: neither is touched.
+    fs::create_directories(folder_ / "elsewhere");
+    std::ofstream(folder_ / "elsewhere" / "keep") << "keep";
+    fs::create_directory_symlink(folder_ / "elsewhere", cache / std::string(64, '7'));
+    const timespec oldTimes[2] = {{now - 400 * kDay, 0}, {now - 400 * kDay, 0}};
+    std::ofstream(cache / (".used-" + std::string(64, '7'))).flush();
+    utimensat(AT_FDCWD, (cache / (".used-" + std::string(64, '7'))).c_str(), oldTimes, 0);
+    const fs::path other = cache / "notes";  // not a runtime's name
+    fs::create_directories(other);
+
+    const auto lock = [&](const std::string& name, int operation) {
+        const int fd = open((cache / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_EQ(flock(fd, operation), 0);
+        return fd;
+    };
+    const int held = lock(".used-" + std::string(64, '4'), LOCK_SH);
+    const int unpackingLock = lock(".lock-" + std::string(64, '5'), LOCK_EX);
+
+    RemoveUnusedRuntimes(cache.string(), std::string(64, '3'), now);
+    EXPECT_FALSE(fs::exists(old));
+    for (const fs::path& kept : {recent, current, running, unpacking, unstamped, other}) {
+        EXPECT_TRUE(fs::is_directory(kept)) << kept;
+    }
+    EXPECT_TRUE(fs::is_symlink(cache / std::string(64, '7')));
+    EXPECT_EQ(ReadFile(folder_ / "elsewhere" / "keep"), "keep");
+    // The runtime without a stamp got one, dated now: it is kept for another while.
+    EXPECT_TRUE(fs::exists(cache / (".used-" + std::string(64, '6'))));
+    RemoveUnusedRuntimes(cache.string(), std::string(64, '3'), now + 2 * kDay);
+    EXPECT_TRUE(fs::exists(unstamped));
+    for (const auto& item : fs::directory_iterator(cache)) {
+        EXPECT_NE(item.path().filename().string().rfind(".old-", 0), 0u) << item.path();
+    }
+
+    // Released, they go too.
+    close(held);
+    close(unpackingLock);
+    RemoveUnusedRuntimes(cache.string(), std::string(64, '3'), now);
+    EXPECT_FALSE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(unpacking));
+    EXPECT_TRUE(fs::exists(current));
+}
+
+TEST_F(Scratch, AStartStampsAndHoldsItsRuntime) {
+    setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    const TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}});
+    const Store store(runtime.data);
+    const fs::path stamp = folder_ / "folivra" / (".used-" + runtime.manifest.digest);
+    {
+        const HeldRuntime held = CachedRuntime(store.Container(), store.Data(), runtime.manifest);
+        ASSERT_TRUE(fs::exists(stamp));
+        struct stat info {};
+        ASSERT_EQ(stat(stamp.c_str(), &info), 0);
+        EXPECT_LE(std::abs(info.st_mtim.tv_sec - time(nullptr)), 5);
+        // Held: another start's removal leaves it, even judged years later.
+        RemoveUnusedRuntimes((folder_ / "folivra").string(), std::string(64, '0'),
+                             time(nullptr) + 1000LL * 24 * 60 * 60);
+        EXPECT_TRUE(fs::exists(held.Folder() + "/folivra-reader"));
+    }
+    RemoveUnusedRuntimes((folder_ / "folivra").string(), std::string(64, '0'),
+                         time(nullptr) + 1000LL * 24 * 60 * 60);
+    EXPECT_FALSE(fs::exists(folder_ / "folivra" / runtime.manifest.digest));
     unsetenv("XDG_CACHE_HOME");
 }
 
