@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "code_page.h"
 #include "container_file.h"
 #include "content_scheme.h"
 #include "error.h"
@@ -90,7 +91,7 @@ void CopyMovie(ContentSchemeState& state, const std::string& reference, const st
     const auto held = state.PreparedMovies.find(name);
     std::error_code error;
     if (held != state.PreparedMovies.end() && held->second == copy &&
-        std::filesystem::file_size(state.TempFolder + name, error) ==
+        std::filesystem::file_size(FileSystemPath(state.TempFolder + name), error) ==
             static_cast<std::uintmax_t>(copy.size) &&
         !error) {
         return;
