@@ -1,17 +1,23 @@
 #include "flash_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <system_error>
 
+#include "code_page.h"
+#include "container_file.h"
 #include "content_scheme.h"
 #include "error.h"
 #include "extract.h"
+#include "file_index.h"
 #include "messages.h"
 #include "protocol.h"
 #include "settings_document.h"
-#include "temporary_file.h"
 #include "text_helpers.h"
 
 namespace folivra {
@@ -43,17 +49,58 @@ std::string ReadBack(const std::string& path) {
 
 // The rewritten page goes through a file in the temporary folder, which is deleted at once
 // however the reading ends.
-MemoryStream HoldPreparedPage(const std::string& folder, const std::string& name,
-                              const std::vector<std::string>& lines) {
-    const std::string path = WriteFileInFolder(folder, name, JoinWithCrLf(lines));
+MemoryStream HoldPreparedPage(ContentSchemeState& state, const std::vector<std::string>& lines) {
+    const std::string& name = state.PreparedPageName;
+    const std::string path = state.WriteTempFile(name, JoinWithCrLf(lines));
     try {
         MemoryStream page(ReadBack(path));
-        RemoveFileQuietly(path);
+        state.RemoveTempFile(name);
         return page;
     } catch (...) {
-        RemoveFileQuietly(path);
+        state.RemoveTempFile(name);
         throw;
     }
+}
+
+// The name of the copy of the movie whose lookup key is given: the name of the copy already made
+// for that key, or the key's file name, numbered when another movie holds that name ("intro.swf",
+// "intro-2.swf", ...). So every spelling of one movie shares one copy and two movies never share
+// one.
+std::string MovieCopyName(const ContentSchemeState& state, const std::string& key) {
+    for (const auto& [name, copy] : state.PreparedMovies) {
+        if (copy.key == key) return name;
+    }
+    const std::string base = FileNamePart(key);
+    const std::size_t dot = base.rfind('.');
+    const std::size_t cut = dot == std::string::npos || dot == 0 ? base.size() : dot;
+    std::string name = base;
+    for (int n = 2; state.TempFiles.contains(name) || state.PreparedMovies.contains(name); ++n) {
+        name = base.substr(0, cut) + "-" + std::to_string(n) + base.substr(cut);
+    }
+    return name;
+}
+
+// Writes the movie of the reference to the copy name, unless that copy holds it already (the same
+// store entry, and the file still there whole); the copy's size is checked against the limit
+// before the movie is read. A movie missing from the store gives an empty file.
+void CopyMovie(ContentSchemeState& state, const std::string& reference, const std::string& name) {
+    const std::shared_ptr<const ContainerFile> container = OpenContainer(state.ExePath);
+    const std::optional<IndexEntry> entry = container->Find(reference);
+    const MovieCopy copy{LookupKey("", reference), entry ? entry->position : -1,
+                         entry ? entry->size : 0};
+    const auto held = state.PreparedMovies.find(name);
+    std::error_code error;
+    if (held != state.PreparedMovies.end() && held->second == copy &&
+        std::filesystem::file_size(FileSystemPath(state.TempFolder + name), error) ==
+            static_cast<std::uintmax_t>(copy.size) &&
+        !error) {
+        return;
+    }
+    state.CheckTempFileFits(name, static_cast<std::uint64_t>(copy.size));
+    MemoryStream movie;
+    if (entry) ExtractEntry(*container, reference, movie);
+    state.WriteTempFile(name, movie.Bytes());
+    state.PreparedMovies[name] = copy;
 }
 
 }  // namespace
@@ -64,8 +111,8 @@ int GetDocumentSource(ContentSchemeState& state, const std::optional<std::string
     const std::optional<std::string_view> path = ContentUrlPath(*documentUrl);
     if (!path) return 1;
     try {
-        const std::string source =
-            ContentResponse(state, ContentRequestFromPath(state, std::string(*path)), PreparedPageUse::Ignore);
+        const std::string source = ContentResponse(
+            state, ContentRequestFromPath(state, std::string(*path)), PreparedPageUse::Ignore);
         lines = SplitLines(source);
         return 0;
     } catch (const std::exception&) {
@@ -106,7 +153,6 @@ void RewriteMovieLines(std::vector<std::string>& lines, const std::string& refer
 }
 
 bool PrepareFlashPage(ContentSchemeState& state, IPageBrowser& browser) {
-    state.MakeTempFolder();
     const std::string location = browser.LocationURL();
     // Requests are compared without their query, so the name is taken without it too.
     state.PreparedPageName = LowerAscii(FileNamePart(WithoutQuery(location)));
@@ -118,17 +164,14 @@ bool PrepareFlashPage(ContentSchemeState& state, IPageBrowser& browser) {
     if (std::none_of(lines.begin(), lines.end(), MentionsMovie)) return false;
 
     const std::string reference = MovieReference(lines);
-    const std::string movieName = FileNamePart(reference);
     // Without a reference there is no movie file to name: the page is left as it is.
-    if (movieName.empty()) return true;
+    if (FileNamePart(reference).empty()) return true;
 
-    RewriteMovieLines(lines, reference, state.TempFolder + movieName);
-    state.PreparedPage = HoldPreparedPage(state.TempFolder, state.PreparedPageName, lines);
-
-    MemoryStream movie;
-    ExtractEntry(state.ExePath, reference, movie);  // a movie missing from the store: empty file
-    WriteFileInFolder(state.TempFolder, movieName, movie.Bytes());
-    state.PreparedMovies.insert(movieName);
+    state.MakeTempFolder();  // only now: a page without a movie never needs the folder
+    const std::string copyName = MovieCopyName(state, LookupKey("", reference));
+    RewriteMovieLines(lines, reference, state.TempFolder + copyName);
+    state.PreparedPage = HoldPreparedPage(state, lines);
+    CopyMovie(state, reference, copyName);
 
     browser.Navigate(ContentUrl(state.TempFolder) + state.PreparedPageName);
     return true;

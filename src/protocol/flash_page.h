@@ -47,13 +47,14 @@ std::string FileNamePart(std::string_view text);
 void RewriteMovieLines(std::vector<std::string>& lines, const std::string& reference,
                        const std::string& replacement);
 
-// True when the current document mentions ".swf" (any letter case). Makes the temporary folder
-// (ContentSchemeState::MakeTempFolder) and sets PreparedPageName whatever the outcome. For a
-// Flash page with a movie
-// reference it writes the movie to the temporary folder, holds the rewritten page as
-// PreparedPage and navigates the browser to "Folivra:" + TempFolder + PreparedPageName. When the
-// reference comes out empty, no movie file can be named: nothing is written, the page is not
-// replaced and it stays as it is. File and container errors propagate as Error.
+// True when the current document mentions ".swf" (any letter case). Sets PreparedPageName
+// whatever the outcome. For a Flash page with a movie reference it makes the temporary folder
+// (ContentSchemeState::MakeTempFolder), writes the movie there, holds the rewritten page as
+// PreparedPage and navigates the browser to "Folivra:" + TempFolder + PreparedPageName. Any other
+// page never asks for the folder, so a publication without movies is read where no temporary
+// folder can be made. When the reference comes out empty, no movie file can be named: nothing is
+// written, the page is not replaced and it stays as it is. File and container errors propagate
+// as Error.
 bool PrepareFlashPage(ContentSchemeState& state, IPageBrowser& browser);
 
 // True when the URL names a page under the temporary folder, such as a prepared copy on screen.

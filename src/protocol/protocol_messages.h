@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,19 @@ inline std::string TemporaryFolderUnusable(std::string_view path, std::string_vi
     message.append(path);
     message += " cannot be used: ";
     message.append(reason);
+    message += '.';
+    return message;
+}
+
+// A file that would make the reader's files in its temporary folder take more than limit bytes.
+inline std::string TemporaryFilesOverLimit(std::string_view name, std::uint64_t limit) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    const std::string amount = limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB"
+                                                 : std::to_string(limit) + " bytes";
+    std::string message = "Cannot write \"";
+    message.append(name);
+    message += "\" to the temporary folder: the reader's files there would take more than ";
+    message += amount;
     message += '.';
     return message;
 }

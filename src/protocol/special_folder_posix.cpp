@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -67,20 +68,24 @@ bool IsPrivateFolder(const std::string& path) {
            (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-std::string UsableBaseFolder(const std::string& usual) {
-    const bool made = mkdir(usual.c_str(), S_IRWXU) == 0;
-    if ((made || errno == EEXIST) && IsPrivateFolder(usual)) return usual;
+bool MakePrivateFolder(const std::string& path) {
+    const bool made = mkdir(path.c_str(), S_IRWXU) == 0;
+    return (made || errno == EEXIST) && IsPrivateFolder(path);
+}
+
+std::string CreateFallbackFolder(const std::string& usual) {
     std::string pattern = usual + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Unsafe(usual, std::strerror(errno));
     return pattern;
 }
 
-std::vector<Subfolder> PrivateSubfolders(const std::string& folder) {
+std::vector<Subfolder> PrivateSubfolders(const std::string& folder, std::string_view prefix) {
     std::vector<Subfolder> found;
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) return found;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0) continue;
         const std::string path = folder + "/" + name;
         struct stat info {};
         if (name != "." && name != ".." && lstat(path.c_str(), &info) == 0 &&
@@ -112,6 +117,10 @@ bool IsLockHeld(const std::string& path) {
 void RemoveTree(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);  // never follows a link inside
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+    rmdir(path.c_str());  // fails on a link and on a folder that holds anything
 }
 
 }  // namespace folivra::platform

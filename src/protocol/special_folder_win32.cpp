@@ -15,6 +15,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,19 +145,23 @@ bool IsPrivateFolder(const std::string& path) {
     return !path.empty() && IsRealFolder(GetFileAttributesA(path.c_str()));
 }
 
-std::string UsableBaseFolder(const std::string& usual) {
-    if (usual.empty()) Unusable("%TMP%");      // the system could not name it
-    CreateDirectoryA(usual.c_str(), nullptr);  // may exist already
-    if (IsPrivateFolder(usual)) return usual;
+bool MakePrivateFolder(const std::string& path) {
+    if (path.empty()) Unusable("%TMP%");      // the system could not name it
+    CreateDirectoryA(path.c_str(), nullptr);  // may exist already
+    return IsPrivateFolder(path);
+}
+
+std::string CreateFallbackFolder(const std::string& usual) {
     const std::string fallback = CreateFreshFolder(usual + "-");
     if (fallback.empty()) Unusable(usual);
     return fallback;
 }
 
-std::vector<Subfolder> PrivateSubfolders(const std::string& folder) {
+std::vector<Subfolder> PrivateSubfolders(const std::string& folder, std::string_view prefix) {
     std::vector<Subfolder> found;
     ForEachEntry(folder, [&](const WIN32_FIND_DATAA& data) {
-        if (IsRealFolder(data.dwFileAttributes)) {
+        if (std::string_view(data.cFileName).substr(0, prefix.size()) == prefix &&
+            IsRealFolder(data.dwFileAttributes)) {
             found.push_back(
                 {data.cFileName, folder + "\\" + data.cFileName, ToTime(data.ftLastWriteTime)});
         }
@@ -206,6 +211,10 @@ void RemoveTree(const std::string& path) {
         }
     }
     RemoveDirectoryA(path.c_str());
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+    RemoveDirectoryA(path.c_str());  // fails on a folder that holds anything
 }
 
 }  // namespace platform

@@ -62,7 +62,8 @@ bool ReaderController::QueryClose() {
 
 // A Flash page on screen through its prepared copy is remembered by its own page path. Only a
 // page of the publication is a reading position: with anything else on screen the stored one
-// stays.
+// stays. Once the content scheme is gone nothing reads the temporary folder any more, so the
+// files written there (movies, the banner picture) go with it.
 void ReaderController::FinishClose() {
     if (IsTrue(Setting("ONCLOSEMESSAGESHOW"))) {
         ShowMessageBox(MessageText(Setting("ONCLOSEMESSAGE")), Setting("TITLE"),
@@ -77,6 +78,7 @@ void ReaderController::FinishClose() {
     settings_.Clear();
     pageList_.clear();
     UnregisterContentScheme(content_);
+    content_.RemoveTempFolder();
 }
 
 void ReaderController::RegisterEscHotKey() {

@@ -8,7 +8,6 @@
 #include "memory_stream.h"
 #include "reader_controller.h"
 #include "startup_values.h"
-#include "temporary_file.h"
 #include "text_helpers.h"
 #include "toolbar_format.h"
 #include "window_files.h"
@@ -121,14 +120,13 @@ void ReaderController::SetupButton(int n, bool iconsShown, bool captionsShown, T
 }
 
 // The picture goes through a file in the temporary folder, named after the last "/"-separated
-// part of the store path, and stays there. A name that would leave the folder is refused like a
-// file that cannot be created.
+// part of the store path, and stays there until the window closes. A name that would leave the
+// folder is refused like a file that cannot be created.
 void ReaderController::SetupBanner() {
     const std::string selected = Setting("BANNERSSELECTED");
     MemoryStream picture;
     ExtractEntry(content_.ExePath, selected, picture);
-    const std::string path =
-        WriteFileInFolder(TempFolder(), BannerFileName(selected), picture.Bytes());
+    const std::string path = content_.WriteTempFile(BannerFileName(selected), picture.Bytes());
     platform_.toolbar.LoadBannerPicture(path);
 }
 

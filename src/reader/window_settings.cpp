@@ -2,7 +2,6 @@
 #include "extract.h"
 #include "memory_stream.h"
 #include "reader_controller.h"
-#include "temporary_file.h"
 #include "text_helpers.h"
 #include "value_conversion.h"
 #include "window_files.h"
@@ -13,13 +12,15 @@ namespace {
 // Deletes the skin file however loading it ends; the file lives only while the theme loads.
 class RemoveOnExit {
   public:
-    explicit RemoveOnExit(std::string path) : path_(std::move(path)) {}
-    ~RemoveOnExit() { RemoveFileQuietly(path_); }
+    RemoveOnExit(ContentSchemeState& content, std::string name)
+        : content_(content), name_(std::move(name)) {}
+    ~RemoveOnExit() { content_.RemoveTempFile(name_); }
     RemoveOnExit(const RemoveOnExit&) = delete;
     RemoveOnExit& operator=(const RemoveOnExit&) = delete;
 
   private:
-    std::string path_;
+    ContentSchemeState& content_;
+    std::string name_;
 };
 
 }  // namespace
@@ -77,8 +78,8 @@ void ReaderController::ApplySkin() {
     if (!name) return;
     MemoryStream skin;
     ExtractEntry(content_.ExePath, *name, skin);
-    const std::string path = WriteFileInFolder(TempFolder(), *name, skin.Bytes());
-    const RemoveOnExit removal(path);
+    const std::string path = content_.WriteTempFile(*name, skin.Bytes());
+    const RemoveOnExit removal(content_, *name);
     platform_.frame.SetThemeIndex(-1);
     platform_.frame.SetThemeFile(path);
     platform_.window.Repaint();

@@ -1,6 +1,9 @@
 #include "registry_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
@@ -70,13 +73,72 @@ std::optional<std::string> NormalisedKey(std::string_view key) {
     return std::move(paths->back());
 }
 
-Database OpenStore(bool create) {
-    const std::filesystem::path file = StorePath();
-    if (file.empty()) return nullptr;
-    if (create && file.has_parent_path()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
+// Where the store lives; ownFolder when its folder is the reader's own (the one in the user's data
+// folder), not merely the folder of a file that the environment names.
+struct StoreLocation {
+    std::filesystem::path file;
+    bool ownFolder = false;
+};
+
+StoreLocation Location() {
+    if (const char* file = std::getenv(kRegistryFileVariable); file != nullptr && *file != '\0') {
+        return {file, false};
     }
+    std::filesystem::path dataFolder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+        dataFolder = data;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        dataFolder = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return {dataFolder / "folivra" / "registry.sqlite3", true};
+}
+
+// The store holds the titles and pages a user has read, so only that user may read it: its folder
+// is 0700 and its files 0600. Takes every right of group and others from the file or folder open
+// as fd (opened without following a link; -1 when it could not be) when it is this user's, and
+// closes it; anything else is left as it is.
+void MakePrivate(int fd) {
+    if (fd < 0) return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
+        info.st_uid == geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        fchmod(fd, info.st_mode & S_IRWXU);
+    }
+    close(fd);
+}
+
+void MakeFolderPrivate(const std::filesystem::path& folder) {
+    MakePrivate(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Before a write: makes the store's folder and an empty store file (which SQLite takes as an empty
+// database) with private modes, and tightens an existing folder of the reader's own, the store
+// file and its journal files, which earlier versions left open to everyone. A folder that the
+// environment's file merely lies in is never changed.
+void PrepareStoreForWriting(const StoreLocation& location) {
+    const std::filesystem::path folder = location.file.parent_path();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        if (folder.has_parent_path()) {
+            std::filesystem::create_directories(folder.parent_path(), ignored);
+        }
+        const bool made = mkdir(folder.c_str(), S_IRWXU) == 0;
+        if (made || location.ownFolder) MakeFolderPrivate(folder);
+    }
+    const std::string file = location.file.string();
+    MakePrivate(open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        MakePrivate(open((file + suffix).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    }
+}
+
+Database OpenStore(bool create) {
+    const StoreLocation location = Location();
+    const std::filesystem::path& file = location.file;
+    if (file.empty()) return nullptr;
+    if (create) PrepareStoreForWriting(location);
     int flags = SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* raw = nullptr;
@@ -166,18 +228,7 @@ Database OpenForReading() {
 }  // namespace
 
 std::filesystem::path StorePath() {
-    if (const char* file = std::getenv(kRegistryFileVariable); file != nullptr && *file != '\0') {
-        return file;
-    }
-    std::filesystem::path dataFolder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
-        dataFolder = data;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        dataFolder = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        return {};
-    }
-    return dataFolder / "folivra" / "registry.sqlite3";
+    return Location().file;
 }
 
 bool WriteValue(RegistryHive hive, std::string_view key, std::string_view name, ValueType type,

@@ -12,11 +12,12 @@
 // registry (registry_store_win32.cpp, which says where values of HKEY_LOCAL_MACHINE go); elsewhere
 // it is the store below (registry_store.cpp).
 //
-// Elsewhere: one SQLite database file holding keys and typed values under their hive. Key paths are opaque texts: never part of a file path,
-// only ever bound as SQL parameters. As in the system registry, key and value names compare
-// without regard to ASCII case, a key path with or without a trailing "\" names the same key,
-// and creating a key creates its parents. Every call opens the file, works in one transaction
-// and closes it again; a failure of any kind becomes false or nullopt.
+// Elsewhere: one SQLite database file holding keys and typed values under their hive. Key paths are
+// opaque texts: never part of a file path, only ever bound as SQL parameters. As in the system
+// registry, key and value names compare without regard to ASCII case, a key path with or without a
+// trailing "\" names the same key, and creating a key creates its parents. Every call opens the
+// file, works in one transaction and closes it again; a failure of any kind becomes false or
+// nullopt.
 namespace folivra::registry_store {
 
 // Value types, numbered as the system registry numbers them.
@@ -32,9 +33,11 @@ struct Value {
     std::string data;  // the stored bytes
 };
 
-// The store file (SQLite store only): the file named by FOLIVRA_REGISTRY when that is set and not empty, otherwise
-// folivra/registry.sqlite3 in the user's data folder ($XDG_DATA_HOME, or ~/.local/share).
-// Empty when neither the variable nor a home folder is known.
+// The store file (SQLite store only): the file named by FOLIVRA_REGISTRY when that is set and not
+// empty, otherwise folivra/registry.sqlite3 in the user's data folder ($XDG_DATA_HOME, or
+// ~/.local/share). Empty when neither the variable nor a home folder is known. Only its user may
+// read it: a write makes the file 0600 and a folder it creates 0700, and tightens an existing store
+// file, its journal files and the folivra folder of the data folder to those modes.
 std::filesystem::path StorePath();
 
 // Creates the key and its parents and writes the value (replacing one of the same name, whatever

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "content_scheme.h"
 #include "environment.h"
+#include "error.h"
 #include "protocol.h"
 #include "test_container.h"
 
@@ -202,8 +206,9 @@ TEST_F(PrepareFlashPageTest, EdgeCasesOfTheReference) {
     browser_.location = "Folivra:chapter/page.htm";
     EXPECT_TRUE(PrepareFlashPage(state_, browser_));
     EXPECT_EQ(state_.PreparedPageName, "page.htm");
-    EXPECT_EQ(FileBytes(Temp() + "Intro.SWF"), "FWS movie bytes");  // store paths ignore case
-    EXPECT_EQ(state_.PreparedPage->Bytes(), "<EMBED SRC=\"" + Temp() + "Intro.SWF\">\r\n");
+    // The copy is named after the store's lookup key, which ignores letter case.
+    EXPECT_EQ(FileBytes(Temp() + "intro.swf"), "FWS movie bytes");
+    EXPECT_EQ(state_.PreparedPage->Bytes(), "<EMBED SRC=\"" + Temp() + "intro.swf\">\r\n");
 
     // A movie that is not in the store: an empty file of that name, the page still prepared.
     browser_.location = "Folivra:missing.htm";
@@ -220,6 +225,89 @@ TEST_F(PrepareFlashPageTest, EdgeCasesOfTheReference) {
     EXPECT_FALSE(state_.PreparedPage);
 }
 
+// The letters of text, upper-cased where the bits of pattern say so, and "/" made "\\" when
+// its lowest bit is set: every pattern below 2^12 gives another spelling.
+std::string Spelling(std::string text, unsigned pattern) {
+    for (std::size_t i = 0, bit = 0; i < text.size(); ++i) {
+        if (text[i] == '/' && (pattern & 1u) != 0) text[i] = '\\';
+        if (std::isalpha(static_cast<unsigned char>(text[i])) && (pattern >> ++bit & 1u) != 0) {
+            text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        }
+    }
+    return text;
+}
+
+// Twenty pages that name one movie in twenty spellings share one copy of it, named after the
+// store's lookup key and written once; another movie of the same file name gets its own copy.
+TEST_F(PrepareFlashPageTest, EverySpellingOfAMovieSharesOneCopy) {
+    const std::string movie(5000, 'M');
+    std::vector<testing::StoreFile> files = {{"media/intro.swf", movie},
+                                             {"other/intro.swf", "another movie"},
+                                             {"other.htm", "<embed src=\"other/Intro.swf\">"}};
+    for (unsigned page = 0; page < 20; ++page) {
+        files.push_back({"page" + std::to_string(page) + ".htm",
+                         "<embed src=\"" + Spelling("media/intro.swf", page * 97 + 1) + "\">"});
+    }
+    state_.ExePath = dir_.Write("Many.exe", testing::ContainerOf(files).Bytes());
+
+    for (unsigned page = 0; page < 20; ++page) {
+        browser_.location = "Folivra:page" + std::to_string(page) + ".htm";
+        ASSERT_TRUE(PrepareFlashPage(state_, browser_)) << page;
+        EXPECT_EQ(Serve("Folivra:" + Temp() + "page" + std::to_string(page) + ".htm"),
+                  "<embed src=\"" + Temp() + "intro.swf\">\r\n");
+    }
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{"intro.swf"});
+    EXPECT_EQ(FileBytes(Temp() + "intro.swf"), movie);
+
+    browser_.location = "Folivra:other.htm";
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
+    EXPECT_EQ(state_.PreparedPage->Bytes(), "<embed src=\"" + Temp() + "intro-2.swf\">\r\n");
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "intro-2.swf"), "another movie");
+    EXPECT_EQ(Serve("Folivra:" + Temp() + "intro.swf"), movie);
+
+    // A copy that went missing is written again.
+    fs::remove(Temp() + "intro.swf");
+    browser_.location = "Folivra:page3.htm";
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
+    EXPECT_EQ(FileBytes(Temp() + "intro.swf"), movie);
+}
+
+// What the reader holds in its temporary folder is bounded: a movie that would take it past the
+// limit is refused with a message before it is read, and nothing of it is written.
+TEST_F(PrepareFlashPageTest, WhatTheReaderHoldsInTheFolderIsBounded) {
+    EXPECT_EQ(state_.TempFolderLimit, kTempFolderLimit);
+    state_.ExePath = dir_.Write(
+        "Big.exe", testing::ContainerOf({{"lesson.htm", "<embed src=\"media/intro.swf\">"},
+                                         {"media/intro.swf", "FWS movie bytes"},
+                                         {"big.htm", "<embed src=\"big.swf\">"},
+                                         {"big.swf", std::string(5000, 'B')}})
+                       .Bytes());
+    state_.TempFolderLimit = 1000;
+    browser_.location = "Folivra:lesson.htm";
+    ASSERT_TRUE(PrepareFlashPage(state_, browser_));
+
+    browser_.location = "Folivra:big.htm";
+    try {
+        PrepareFlashPage(state_, browser_);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "Cannot write \"big.swf\" to the temporary folder: the reader's files there "
+                     "would take more than 1000 bytes.");
+    }
+    EXPECT_EQ(TempFiles(), std::vector<std::string>{"intro.swf"});
+    EXPECT_EQ(browser_.navigations.size(), 1u);
+
+    // The movie held already counts once, however often its pages are shown.
+    for (int again = 0; again < 3; ++again) {
+        browser_.location = "Folivra:lesson.htm";
+        EXPECT_TRUE(PrepareFlashPage(state_, browser_));
+    }
+    EXPECT_EQ(browser_.navigations.size(), 4u);
+    EXPECT_EQ(state_.TempFiles,
+              (std::map<std::string, std::uint64_t, std::less<>>{{"intro.swf", 15}}));
+}
+
 TEST_F(PrepareFlashPageTest, PagesWithoutAMovieOrWithoutASourceAreLeftAlone) {
     for (const auto& [location, hasDocument] :
          std::vector<std::pair<std::string, bool>>{{"Folivra:plain.htm", true},
@@ -231,9 +319,23 @@ TEST_F(PrepareFlashPageTest, PagesWithoutAMovieOrWithoutASourceAreLeftAlone) {
         EXPECT_FALSE(PrepareFlashPage(state_, browser_)) << location;
     }
     EXPECT_TRUE(browser_.navigations.empty());
-    EXPECT_EQ(state_.TempFolder, Temp());  // set all the same
+    EXPECT_EQ(state_.TempFolder, "");  // never asked for
     EXPECT_EQ(state_.PreparedPageName, "nothing.htm");
     EXPECT_TRUE(TempFiles().empty());
+}
+
+// Only a page whose movie is written asks for the temporary folder: where none can be made, the
+// other pages are checked without an error, and a movie page gets the folder's error.
+TEST_F(PrepareFlashPageTest, OnlyAMovieToWriteAsksForTheTemporaryFolder) {
+    const testing::UnusableTempFolder unusable(dir_.Path());
+    for (const char* location : {"Folivra:plain.htm", "Folivra:noref.htm", "about:blank"}) {
+        browser_.location = location;
+        EXPECT_NO_THROW(PrepareFlashPage(state_, browser_)) << location;
+    }
+    EXPECT_EQ(state_.TempFolder, "");
+    browser_.location = "Folivra:lesson.htm";
+    EXPECT_THROW(PrepareFlashPage(state_, browser_), Error);
+    EXPECT_TRUE(browser_.navigations.empty());
 }
 
 TEST_F(PrepareFlashPageTest, FileErrorsPropagateAndNothingLeavesTheFolder) {

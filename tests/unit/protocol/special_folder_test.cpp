@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "content_scheme.h"
@@ -191,6 +191,130 @@ TEST(SpecialFolderTest, TempFallsBackWhenTheFolderIsBlocked) {
         EXPECT_FALSE(fs::is_symlink(fallback));
         EXPECT_EQ(ModeOf(temp) & 077, 0u);
     }
+}
+
+// The folder SpecialFolder("TEMP") gives a reader started now, as a separate process.
+std::string TempFolderOfANewReader() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string folder;
+        try {
+            folder = SpecialFolder("TEMP");
+        } catch (...) {
+        }
+        const bool written =
+            write(pipeEnds[1], folder.data(), folder.size()) == static_cast<ssize_t>(folder.size());
+        _exit(written ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string folder;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) folder.append(buffer, n);
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return folder;
+}
+
+void MakeOld(const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// When the usual folder is taken, start after start uses one private fallback folder beside it
+// instead of making one more each time.
+TEST(SpecialFolderTest, StartsShareOneFallbackFolder) {
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "another user's folder" : "a file");
+        ScratchDir scratch("folivra-temp-squat");
+        const fs::path folder = scratch.Path() / "folivra";
+        if (foreign) {
+            fs::create_directory(folder);
+            if (chown(folder.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) != 0) continue;
+        } else {
+            std::ofstream(folder) << "x";
+        }
+        ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", scratch.Path().string());
+        std::set<fs::path> fallbacks;
+        for (int start = 0; start < 5; ++start) {
+            const std::string temp = TempFolderOfANewReader();
+            ASSERT_EQ(temp.rfind(folder.string() + "-", 0), 0u) << temp;
+            fallbacks.insert(fs::path(temp).parent_path().parent_path());
+        }
+        ASSERT_EQ(fallbacks.size(), 1u);
+        EXPECT_EQ(ModeOf(*fallbacks.begin()), 0700u);
+        std::size_t beside = 0;
+        for (const auto& entry : fs::directory_iterator(scratch.Path())) {
+            beside += entry.path().filename().string().rfind("folivra-", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(beside, 1u);
+    }
+}
+
+// Fallback folders that earlier starts left behind: the first private one is reused, the other
+// ones of this user's are cleared of ended readers' folders and removed once empty. Nothing that
+// is not provably the reader's own is touched: a name of another form, a link, a folder of
+// another user, or anything but a reader's folder inside.
+TEST(SpecialFolderTest, LeftoverFallbackFoldersAreReusedOrCleared) {
+    ScratchDir scratch("folivra-temp-leftover");
+    const fs::path root = scratch.Path();
+    std::ofstream(root / "folivra") << "x";  // the usual folder is taken
+    const auto fallback = [&](const char* suffix) {
+        const fs::path path = root / (std::string("folivra-") + suffix);
+        fs::create_directory(path);
+        fs::permissions(path, fs::perms(0700));
+        return path;
+    };
+    const fs::path reused = fallback("aaaaaa");
+    fs::create_directory(reused / "run-ended");
+    MakeOld(reused / "run-ended");
+    const fs::path ended = fallback("bbbbbb");
+    fs::create_directory(ended / "run-ended");
+    std::ofstream(ended / "run-ended" / "movie.swf") << "x";
+    MakeOld(ended / "run-ended");
+    MakeOld(ended);
+    const fs::path empty = fallback("cccccc");
+    MakeOld(empty);
+    const fs::path young = fallback("dddddd");
+    const fs::path otherName = fallback("eeeee");
+    MakeOld(otherName);
+    const fs::path notes = fallback("ffffff");
+    std::ofstream(notes / "notes.txt") << "mine";
+    MakeOld(notes);
+    fs::create_directory(root / "target");
+    fs::create_directory_symlink(root / "target", root / "folivra-gggggg");
+    const fs::path foreign = fallback("hhhhhh");
+    MakeOld(foreign);
+    const bool chowned = chown(foreign.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) == 0;
+
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", root.string());
+    const std::string temp = TempFolderOfANewReader();
+    EXPECT_EQ(temp.rfind(reused.string() + "/run-", 0), 0u) << temp;
+    EXPECT_FALSE(fs::exists(reused / "run-ended"));
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(fs::exists(young));  // may be a reader's that is starting
+    EXPECT_TRUE(fs::exists(otherName));
+    EXPECT_TRUE(fs::exists(notes / "notes.txt"));
+    EXPECT_TRUE(fs::is_symlink(root / "folivra-gggggg"));
+    EXPECT_TRUE(fs::exists(root / "target"));
+    EXPECT_EQ(fs::exists(foreign), true) << chowned;
+}
+
+// A reader whose window has closed removes its own folder; the next write makes a new one.
+TEST(SpecialFolderTest, TheProcessFolderGoesWhenTheReaderIsDone) {
+    ScratchDir scratch("folivra-temp-done");
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", scratch.Path().string());
+    ContentSchemeState state("book");
+    const std::string first = state.WriteTempFile("movie.swf", "FWS");
+    state.RemoveTempFolder();
+    EXPECT_FALSE(fs::exists(fs::path(first).parent_path()));
+    EXPECT_EQ(state.TempFolder, "");
+    EXPECT_TRUE(state.TempFiles.empty());
+    const std::string second = state.WriteTempFile("movie.swf", "FWS");
+    EXPECT_NE(fs::path(second).parent_path(), fs::path(first).parent_path());
+    EXPECT_TRUE(fs::exists(second));
 }
 
 }  // namespace

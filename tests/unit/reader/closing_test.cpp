@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -226,6 +227,23 @@ TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
         EXPECT_TRUE(controller.CloseRequest());
         EXPECT_EQ(StoredLastPage(), flash ? "lesson.htm" : "Pages/Intro.htm");
     }
+}
+
+// The files written to the temporary folder are needed only while the window is open: closing
+// removes the reader's folder with them, and leaves nothing behind.
+TEST_F(ClosingTest, ClosingRemovesTheTemporaryFolder) {
+    ReaderController& controller =
+        Open("", {{"lesson.htm", "<embed src=\"m.swf\">"}, {"m.swf", "FWS"}});
+    fake_.browser.locationUrl = "Folivra:lesson.htm";
+    fake_.browser.hasDocument = true;
+    controller.NavigateComplete(NavigationLevel::TopLevel, "Folivra:lesson.htm");
+    const std::string folder = content_.TempFolder;
+    ASSERT_TRUE(std::filesystem::exists(folder + "m.swf"));
+
+    EXPECT_TRUE(controller.CloseRequest());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(content_.TempFolder, "");
 }
 
 // Only pages of the publication are reading positions: with a web page or an empty document on

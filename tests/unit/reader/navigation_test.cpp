@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content_scheme.h"
+#include "environment.h"
 #include "reader_controller.h"
 #include "reader_fixture.h"
 
@@ -251,6 +252,24 @@ TEST_F(NavigationTest, APreparationErrorIsShownNotThrown) {
     Commit("Folivra:lesson.htm");
     EXPECT_EQ(Calls("MessageBox").size(), 1u);
     EXPECT_TRUE(Calls("Navigate").empty());
+}
+
+// Where no temporary folder can be made (TMPDIR names a folder no one can write to), a
+// publication without movies, skin or banner is read page after page without a message; only a
+// page with a movie needs the folder, and its error says why.
+TEST_F(NavigationTest, PagesWithoutAMovieNeverAskForTheTemporaryFolder) {
+    const UnusableTempFolder unusable(Dir());
+    Start();
+    for (const char* url : {"Folivra:start.htm", "Folivra:pages/intro.htm", "Folivra:twice.htm",
+                            "Folivra:start.htm"}) {
+        Load(url);
+    }
+    EXPECT_TRUE(Calls("MessageBox").empty());
+    EXPECT_EQ(controller_.CurrentPageNumber(), 7);
+
+    Load("Folivra:lesson.htm");
+    ASSERT_EQ(Calls("MessageBox").size(), 1u);
+    EXPECT_NE(Calls("MessageBox")[0].find("The temporary folder "), std::string::npos);
 }
 
 TEST_F(NavigationTest, DiagnosticsCaptionGrowsByOneSegmentPerTopLevelDocument) {

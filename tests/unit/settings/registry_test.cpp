@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -187,6 +188,64 @@ TEST(RegistryStorePath, FollowsTheVariableThenTheUsersDataFolder) {
     unsetenv(kRegistryFileVariable);
     unsetenv("XDG_DATA_HOME");
     set("HOME", savedHome != nullptr ? home.c_str() : nullptr);
+}
+
+// The permission bits of a file or folder, not following a link.
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Other users of the machine must not read which titles and pages a user has read: the store's
+// folder in the data folder is 0700 and its files 0600, whatever the umask, and a store that an
+// earlier version left open to all is closed at the next write, journal files included.
+TEST_F(RegistryTest, OnlyItsUserCanReadTheStore) {
+    const std::filesystem::path data = folder_ / "data";
+    const std::filesystem::path own = data / "folivra";
+    const std::filesystem::path store = own / "registry.sqlite3";
+    unsetenv(kRegistryFileVariable);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const mode_t umaskBefore = umask(0);  // the widest modes a file could be given
+
+    ASSERT_TRUE(RegWriteString(kKey, "LastPage", "a.htm", RegistryHive::LocalMachine));
+    EXPECT_EQ(ModeOf(own), 0700u);
+    EXPECT_EQ(ModeOf(store), 0600u);
+
+    // An open store left readable by all: the write tightens the folder, the file and the
+    // journal files that another connection holds open.
+    std::filesystem::permissions(own, std::filesystem::perms(0755));
+    std::filesystem::permissions(store, std::filesystem::perms(0644));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(reader, "BEGIN; SELECT * FROM registry_keys;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    ASSERT_TRUE(std::filesystem::exists(store.string() + "-wal"));
+    ASSERT_EQ(ModeOf(store.string() + "-wal"), 0644u);
+    EXPECT_TRUE(RegWriteString(kKey, "LastPage", "b.htm", RegistryHive::LocalMachine));
+    EXPECT_EQ(ModeOf(own), 0700u);
+    EXPECT_EQ(ModeOf(store), 0600u);
+    EXPECT_EQ(ModeOf(store.string() + "-wal"), 0600u);
+    EXPECT_EQ(ModeOf(store.string() + "-shm"), 0600u);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(RegReadString(kKey, "LastPage", RegistryHive::LocalMachine), "b.htm");
+
+    // A file that the variable names: private too, and a folder made for it; a folder that is
+    // there already is not the store's to change.
+    setenv(kRegistryFileVariable, (folder_ / "made" / "store.db").c_str(), 1);
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(ModeOf(folder_ / "made"), 0700u);
+    EXPECT_EQ(ModeOf(folder_ / "made" / "store.db"), 0600u);
+    std::filesystem::create_directory(folder_ / "shared");
+    std::filesystem::permissions(folder_ / "shared", std::filesystem::perms(0755));
+    setenv(kRegistryFileVariable, (folder_ / "shared" / "store.db").c_str(), 1);
+    ASSERT_TRUE(RegWriteString(kKey, "Title", "Book", RegistryHive::LocalMachine));
+    EXPECT_EQ(ModeOf(folder_ / "shared"), 0755u);
+    EXPECT_EQ(ModeOf(folder_ / "shared" / "store.db"), 0600u);
+
+    umask(umaskBefore);
+    unsetenv("XDG_DATA_HOME");
 }
 
 // Starts the writer helper; its store is the one named by the inherited environment.
