@@ -13,18 +13,7 @@ READER=$2
 SAMPLE=$3
 # The system's Python, which holds the accessibility bindings.
 PYTHON=${FOLIVRA_PYTHON:-/usr/bin/python3}
-SCRATCH=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$HERE/../support/scratch.sh"
 source "$HERE/../support/wait_for.sh"
 export XDG_RUNTIME_DIR=$SCRATCH/runtime FOLIVRA_REGISTRY=$SCRATCH/registry.sqlite3
 mkdir -m 700 "$XDG_RUNTIME_DIR"

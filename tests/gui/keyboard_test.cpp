@@ -43,13 +43,6 @@ const char* const kFirstBody =
 
 }  // namespace
 
-// Runs a step whose checks are QVERIFYs of its own, and stops the test when one failed.
-#define STEP(step)                              \
-    do {                                        \
-        step;                                   \
-        if (QTest::currentTestFailed()) return; \
-    } while (false)
-
 class KeyboardTest : public QObject {
     Q_OBJECT
   private slots:

@@ -13,6 +13,14 @@ namespace folivra::testing {
 
 inline constexpr int kSessionTimeoutMs = 60000;
 
+// Runs a step whose checks are QVERIFYs of its own, and stops the test when one failed (include
+// <QTest> where it is used).
+#define STEP(step)                              \
+    do {                                        \
+        step;                                   \
+        if (QTest::currentTestFailed()) return; \
+    } while (false)
+
 // Waits until ready() holds, up to the session time-out.
 bool WaitUntil(const std::function<bool()>& ready);
 

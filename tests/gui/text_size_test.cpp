@@ -34,13 +34,6 @@ const char* const kPage =
 
 }  // namespace
 
-// Runs a step whose checks are QVERIFYs of its own, and stops the test when one failed.
-#define STEP(step)                              \
-    do {                                        \
-        step;                                   \
-        if (QTest::currentTestFailed()) return; \
-    } while (false)
-
 class TextSizeTest : public QObject {
     Q_OBJECT
   private slots:

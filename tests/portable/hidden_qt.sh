@@ -19,18 +19,7 @@ if [ -z "${FOLIVRA_QT_HIDDEN:-}" ]; then
     exec env FOLIVRA_QT_HIDDEN=1 unshare "${options[@]}" bash "$0" "$@"
 fi
 
-SCRATCH=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$SCRATCH"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../support/scratch.sh"
 
 # The sample project with a start page in one colour that a screenshot can find.
 "$PACK" new "$SCRATCH/book" >/dev/null
