@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Publications where Qt is not installed: in a mount namespace that hides every Qt library, Qt's
 # plug-ins, the web engine's helper process and its resources, a portable publication opens and
-# shows its first page, and goes on serving pages when it is moved; two started at once share one
-# unpacking and hold that runtime while they run; a runtime file removed from the cache, or an
-# unpacking killed half-way, is noticed and set right; a cache that is a link, or full, makes the
-# runtime go to a temporary folder that is removed afterwards. A small publication says what to
-# install, with status 127 and no loader error.
+# shows its first page, goes on serving pages when it is moved and keeps its reading position; two
+# started at once share one unpacking and hold that runtime while they run; a runtime file removed
+# from the cache, or an unpacking killed half-way, is noticed and set right; a cache that is a
+# link, or full, makes the runtime go to a temporary folder that is removed afterwards. A small
+# publication says what to install, with status 127 and no loader error.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
 source "$(dirname "$0")/../support/wait_for.sh"
@@ -108,8 +108,18 @@ window=$(xdotool search --onlyvisible --name '^book 1\.0' | head -n 1)
 xdotool mousemove --window "$window" 98 63 click 1
 wait_for 60 captioned 'PaginaWeb: [^ ]*chapter-1' ||
     fail "no next page after the publication moved: $(cat "$SCRATCH/again.out")"
+# Closed with Esc (ONCLOSEESC), it keeps its reading position under its publication id: the next
+# start opens that page (ONSTARTLASTPAGE).
+xdotool windowfocus --sync "$window" key Escape
+closed() { ! captioned '^book 1\.0'; }
+wait_for 60 closed || fail "Esc did not close the portable reader"
 mv "$SCRATCH/Moved Book" "$SCRATCH/Portable Book"
 stop_all
+start position
+wait_for 120 captioned 'PaginaWeb: [^ ]*chapter-1' ||
+    fail "the portable reader did not keep its reading position: $(cat "$SCRATCH/position.out")"
+stop_all
+rm -f "$FOLIVRA_REGISTRY"
 [ -f "$runtime/lib/libQt6Svg.so.6" ] || fail "the removed file was not put back"
 
 # An unpacking killed half-way is never run and is cleared by the next start.
