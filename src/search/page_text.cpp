@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "code_page.h"
 #include "error.h"
@@ -116,38 +117,50 @@ struct Collector {
     }
 };
 
-bool NameIn(const xmlChar* name, std::initializer_list<const char*> names) {
-    const char* n = reinterpret_cast<const char*>(name);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* x) { return std::strcmp(n, x) == 0; });
-}
+// What an element means for the text, looked up once per tag.
+enum ElementKind : unsigned {
+    kSkipped = 1,  // script, style and the like: never text of the page
+    kHeading = 2,  // h1 to h6
+    kTitle = 4,
+    kInline = 8,   // inline text markup; every other element ends a word
+};
 
-bool IsSkipped(const xmlChar* name) {
-    return NameIn(name, {"script", "style", "noscript", "template", "object", "applet", "iframe"});
-}
-bool IsHeading(const xmlChar* name) {
-    return NameIn(name, {"h1", "h2", "h3", "h4", "h5", "h6"});
-}
-// Elements that end a word: everything but inline text markup.
-bool IsInline(const xmlChar* name) {
-    return NameIn(name, {"a",  "abbr", "b",     "bdi",  "bdo",    "cite", "code", "data", "dfn",
-                         "em", "font", "i",     "kbd",  "mark",   "q",    "ruby", "rt",   "rp",
-                         "s",  "samp", "small", "span", "strong", "sub",  "sup",  "time", "tt",
-                         "u",  "var",  "wbr",   "big",  "strike", "nobr"});
+unsigned KindOf(const xmlChar* name) {
+    static const std::unordered_map<std::string_view, unsigned> kinds = [] {
+        std::unordered_map<std::string_view, unsigned> map;
+        for (const char* n : {"script", "style", "noscript", "template", "object", "applet",
+                              "iframe"}) {
+            map[n] = kSkipped;
+        }
+        for (const char* n : {"h1", "h2", "h3", "h4", "h5", "h6"}) map[n] = kHeading;
+        map["title"] = kTitle;
+        for (const char* n :
+             {"a",    "abbr", "b",    "bdi", "bdo",   "cite", "code",  "data",   "dfn",
+              "em",   "font", "i",    "kbd", "mark",  "q",    "ruby",  "rt",     "rp",
+              "s",    "samp", "small", "span", "strong", "sub", "sup", "time",   "tt",
+              "u",    "var",  "wbr",  "big", "strike", "nobr"}) {
+            map[n] = kInline;
+        }
+        return map;
+    }();
+    const auto found = kinds.find(reinterpret_cast<const char*>(name));
+    return found == kinds.end() ? 0 : found->second;
 }
 
 void Start(Collector& c, const xmlChar* name) {
-    if (IsSkipped(name)) ++c.skipped;
-    if (IsHeading(name)) ++c.headings;
-    if (NameIn(name, {"title"})) ++c.title;
-    if (!IsInline(name)) c.Break(c.Out());
+    const unsigned kind = KindOf(name);
+    if (kind & kSkipped) ++c.skipped;
+    if (kind & kHeading) ++c.headings;
+    if (kind & kTitle) ++c.title;
+    if (!(kind & kInline)) c.Break(c.Out());
 }
 
 void End(Collector& c, const xmlChar* name) {
-    if (!IsInline(name)) c.Break(c.Out());
-    if (IsSkipped(name) && c.skipped > 0) --c.skipped;
-    if (IsHeading(name) && c.headings > 0) --c.headings;
-    if (NameIn(name, {"title"}) && c.title > 0) --c.title;
+    const unsigned kind = KindOf(name);
+    if (!(kind & kInline)) c.Break(c.Out());
+    if ((kind & kSkipped) && c.skipped > 0) --c.skipped;
+    if ((kind & kHeading) && c.headings > 0) --c.headings;
+    if ((kind & kTitle) && c.title > 0) --c.title;
 }
 
 void OnStart(void* user, const xmlChar* name, const xmlChar**) {
@@ -210,6 +223,9 @@ std::string DeclaredCharset(std::string_view page) {
 }
 
 PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage) {
+    // libxml2 sets itself up once, before any thread parses.
+    static const bool parserReady = (xmlInitParser(), true);
+    (void)parserReady;
     PageText text;
     if (LooksBinary(page)) {
         text.warnings.emplace_back(messages::kPageLooksBinary);

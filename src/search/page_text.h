@@ -27,6 +27,7 @@ std::string DeclaredCharset(std::string_view page);
 // Reads the page with libxml2's HTML parser, in its own character set (an unknown one is
 // replaced by defaultCodePage, with a warning). Never throws for bad input: binary data gives
 // empty text and a warning.
+// Several threads may read pages at once.
 PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage);
 
 // True for the store paths search reads as pages: .htm, .html and .xhtml, any letter case.

@@ -1,7 +1,11 @@
 #include "search_entries.h"
 
+#include <algorithm>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 #include "code_page.h"
 #include "error.h"
@@ -20,6 +24,8 @@
 namespace folivra::pack {
 namespace {
 
+constexpr std::size_t kPagesPerBatch = 16;
+
 std::string ReadWholeFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error(messages::CouldNotBeOpened(file.string()));
@@ -32,15 +38,40 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
     if (leaveOut)
         return {ReservedStoreName(kNotSearchableEntry), std::string(kNotSearchableText), {}};
     SearchEntry search{ReservedStoreName(kSearchIndexEntry), {}, {}};
-    SearchIndexBuilder builder;
+    std::vector<const WriterEntry*> pages;
     for (const WriterEntry& entry : entries) {
-        if (!IsSearchablePage(entry.storePath)) continue;
-        const PageText text = ExtractPageText(
-            entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage);
-        for (const std::string& warning : text.warnings) {
-            search.warnings.push_back({Severity::Warning, entry.storePath, warning});
+        if (IsSearchablePage(entry.storePath)) pages.push_back(&entry);
+    }
+    // Pages are read and parsed in batches on every core, a bounded way ahead, while this
+    // thread indexes them in their order.
+    const auto readBatch = [&pages](std::size_t first, std::size_t end) {
+        std::vector<PageText> texts;
+        texts.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) {
+            const WriterEntry& entry = *pages[i];
+            texts.push_back(ExtractPageText(
+                entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage));
         }
-        builder.AddPage(entry.storePath, text);
+        return texts;
+    };
+    const std::size_t ahead = 2 * std::max(1u, std::thread::hardware_concurrency());
+    std::deque<std::future<std::vector<PageText>>> batches;
+    std::size_t queued = 0;
+    SearchIndexBuilder builder;
+    for (std::size_t indexed = 0; indexed < pages.size();) {
+        while (queued < pages.size() && batches.size() < ahead) {
+            const std::size_t end = std::min(queued + kPagesPerBatch, pages.size());
+            batches.push_back(std::async(std::launch::async, readBatch, queued, end));
+            queued = end;
+        }
+        for (const PageText& text : batches.front().get()) {
+            const std::string& storePath = pages[indexed++]->storePath;
+            for (const std::string& warning : text.warnings) {
+                search.warnings.push_back({Severity::Warning, storePath, warning});
+            }
+            builder.AddPage(storePath, text);
+        }
+        batches.pop_front();
     }
     search.bytes = builder.Finish();
     return search;
