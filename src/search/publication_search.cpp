@@ -5,6 +5,7 @@
 #include "container_file.h"
 #include "extract.h"
 #include "memory_stream.h"
+#include "scrambler.h"
 #include "search_messages.h"
 #include "search_names.h"
 
@@ -26,9 +27,17 @@ std::string OwnEntryBytes(const ContainerFile& container, std::string_view name)
 PublicationSearch::PublicationSearch(const std::string& exePath) {
     try {
         container_ = OpenContainer(exePath);
-        const std::string entry = OwnEntryBytes(*container_, kSearchIndexEntry);
-        if (!entry.empty()) {
-            index_ = std::make_unique<SearchIndex>(entry);
+        const auto entry = container_->FindOwn(kSearchIndexEntry);
+        if (entry && entry->size > 0) {
+            container_->CheckInStore(*entry);  // before anything is allocated for it
+            // Read in order from the entry's start, the running key carried from read to read.
+            std::uint64_t offset = 0;
+            std::uint16_t key = scrambler::kInitialKey;
+            index_ = std::make_unique<SearchIndex>(
+                static_cast<std::uint64_t>(entry->size), [&](std::size_t count, char* target) {
+                    key = container_->ReadEntry(*entry, offset, count, key, target);
+                    offset += count;
+                });
             state_ = State::Ready;
         } else if (!OwnEntryBytes(*container_, kNotSearchableEntry).empty()) {
             state_ = State::LeftOut;

@@ -1,6 +1,7 @@
 #include "search_index.h"
 
 #include <sqlite3.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,14 +15,72 @@ namespace folivra {
 namespace {
 
 // Titles count ten times and headings five times as much as body text; the path is not text.
+// The index keeps no copy of the text: headings and body are kept zstd-compressed in
+// page_text and unpacked by the view that FTS5 reads them through, which it does only for the
+// snippets of the rows shown.
 constexpr const char* kSchema = R"SQL(
 PRAGMA page_size = 4096;
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
+CREATE TABLE page_text(id INTEGER PRIMARY KEY, path BLOB, title TEXT, packed BLOB);
+CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS headings,
+    unpacked_text(packed, 1) AS body FROM page_text;
 CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
+    content = 'page_content', content_rowid = 'id',
     tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
 INSERT INTO pages(pages, rank) VALUES('rank', 'bm25(0.0, 10.0, 5.0, 1.0)');
 CREATE VIRTUAL TABLE spaceless USING fts5(text, tokenize = 'trigram');
 )SQL";
+
+// The most that one page's packed text may unpack to: a page's text stops growing just past
+// kMaxPageText, so twice that is never a real page.
+constexpr std::size_t kMaxUnpacked = 2 * kMaxPageText;
+constexpr int kPackLevel = 3;
+
+// headings, a zero byte, body: compressed as one zstd frame.
+std::string PackText(std::string_view headings, std::string_view body) {
+    std::string plain;
+    plain.reserve(headings.size() + 1 + body.size());
+    plain.append(headings).append(1, '\0').append(body);
+    std::string packed(ZSTD_compressBound(plain.size()), '\0');
+    const std::size_t size =
+        ZSTD_compress(packed.data(), packed.size(), plain.data(), plain.size(), kPackLevel);
+    if (ZSTD_isError(size)) throw Error(std::string("zstd: ") + ZSTD_getErrorName(size));
+    packed.resize(size);
+    return packed;
+}
+
+// unpacked_text(packed, part): part 0 the headings, 1 the body. A frame that does not say its
+// size, says too large a one or does not unpack gives empty text, never an error: a damaged row
+// only loses its snippet.
+void UnpackedText(sqlite3_context* context, int, sqlite3_value** args) {
+    const void* packed = sqlite3_value_blob(args[0]);
+    const int packedSize = sqlite3_value_bytes(args[0]);
+    const int part = sqlite3_value_int(args[1]);
+    const unsigned long long size =
+        packed == nullptr ? 0 : ZSTD_getFrameContentSize(packed, static_cast<std::size_t>(packedSize));
+    if (size == 0 || size > kMaxUnpacked) {  // also ZSTD_CONTENTSIZE_UNKNOWN and _ERROR
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    }
+    std::string plain(static_cast<std::size_t>(size), '\0');
+    const std::size_t unpacked =
+        ZSTD_decompress(plain.data(), plain.size(), packed, static_cast<std::size_t>(packedSize));
+    if (ZSTD_isError(unpacked) || unpacked != plain.size()) {
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    }
+    const std::size_t split = std::min(plain.find('\0'), plain.size());
+    const std::string_view text = part == 0 ? std::string_view(plain).substr(0, split)
+                                            : std::string_view(plain).substr(std::min(split + 1, plain.size()));
+    sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void AddUnpackFunction(sqlite3* db) {
+    // Innocuous: the stored view may call it whatever the schema's trust.
+    sqlite3_create_function_v2(db, "unpacked_text", 2,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               UnpackedText, nullptr, nullptr, nullptr);
+}
 
 // The snippet: about a dozen words of the body around the best match.
 constexpr int kSnippetTokens = 12;
@@ -100,15 +159,26 @@ std::string MarkText(char mark) {
 
 }  // namespace
 
-std::string_view CheckSearchEntry(std::string_view entry) {
-    if (entry.size() < kSearchHeaderSize) Fail(messages::kIndexTooShort);
-    if (entry.substr(0, kSearchIndexMark.size()) != kSearchIndexMark)
+namespace {
+
+// The image's length, after the mark, the version and the length were checked.
+std::uint64_t CheckHeader(std::string_view header, std::uint64_t entrySize) {
+    if (entrySize < kSearchHeaderSize || header.size() < kSearchHeaderSize)
+        Fail(messages::kIndexTooShort);
+    if (header.substr(0, kSearchIndexMark.size()) != kSearchIndexMark)
         Fail(messages::kIndexNotAnIndex);
-    const auto version = static_cast<std::uint32_t>(ReadLittleEndian(entry, 8, 4));
+    const auto version = static_cast<std::uint32_t>(ReadLittleEndian(header, 8, 4));
     if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
     if (version != kSearchFormatVersion) Fail(messages::kIndexNotAnIndex);
-    const std::uint64_t length = ReadLittleEndian(entry, 16, 8);
-    if (length != entry.size() - kSearchHeaderSize) Fail(messages::kIndexTruncated);
+    const std::uint64_t length = ReadLittleEndian(header, 16, 8);
+    if (length != entrySize - kSearchHeaderSize) Fail(messages::kIndexTruncated);
+    return length;
+}
+
+}  // namespace
+
+std::string_view CheckSearchEntry(std::string_view entry) {
+    CheckHeader(entry, entry.size());
     const std::string_view image = entry.substr(kSearchHeaderSize);
     const Sha256Digest digest = Sha256Of(image);
     if (std::memcmp(digest.data(), entry.data() + 24, digest.size()) != 0) {
@@ -127,8 +197,13 @@ SearchIndexBuilder::SearchIndexBuilder() {
         sqlite3_close(db_);
         throw Error("SQLite: cannot open a database in memory");
     }
+    AddUnpackFunction(db_);
+    // One transaction in memory that nobody rolls back: no journal to keep.
+    Execute(db_, "PRAGMA journal_mode = OFF");
     Execute(db_, kSchema);
     Execute(db_, "BEGIN");
+    insertText_ = std::make_unique<Statement>(
+        db_, "INSERT INTO page_text(id, path, title, packed) VALUES(?, ?, ?, ?)");
     insertPage_ = std::make_unique<Statement>(
         db_, "INSERT INTO pages(rowid, path, title, headings, body) VALUES(?, ?, ?, ?, ?)");
     insertSpaceless_ =
@@ -136,6 +211,7 @@ SearchIndexBuilder::SearchIndexBuilder() {
 }
 
 SearchIndexBuilder::~SearchIndexBuilder() {
+    insertText_.reset();
     insertPage_.reset();
     insertSpaceless_.reset();
     sqlite3_close(db_);
@@ -143,11 +219,23 @@ SearchIndexBuilder::~SearchIndexBuilder() {
 
 void SearchIndexBuilder::AddPage(std::string_view storePath, const PageText& text) {
     const std::int64_t row = ++pages_;
+    // The path is kept as bytes: it is the publication's code page, not UTF-8.
+    const auto bindPath = [&](const Statement& statement) {
+        sqlite3_bind_blob(statement.get(), 2, storePath.data(),
+                          static_cast<int>(storePath.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_reset(insertText_->get());
+    insertText_->Bind(1, row);
+    bindPath(*insertText_);
+    insertText_->Bind(3, text.title);
+    const std::string packed = PackText(text.headings, text.body);
+    sqlite3_bind_blob(insertText_->get(), 4, packed.data(), static_cast<int>(packed.size()),
+                      SQLITE_TRANSIENT);
+    insertText_->Step();
+    // The index alone: FTS5 takes the text here and keeps none of it.
     sqlite3_reset(insertPage_->get());
     insertPage_->Bind(1, row);
-    // The path is kept as bytes: it is the publication's code page, not UTF-8.
-    sqlite3_bind_blob(insertPage_->get(), 2, storePath.data(), static_cast<int>(storePath.size()),
-                      SQLITE_TRANSIENT);
+    bindPath(*insertPage_);
     insertPage_->Bind(3, text.title);
     insertPage_->Bind(4, text.headings);
     insertPage_->Bind(5, text.body);
@@ -161,6 +249,7 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const PageText& tex
 }
 
 std::string SearchIndexBuilder::Finish() {
+    insertText_.reset();
     insertPage_.reset();
     insertSpaceless_.reset();
     Execute(db_, "COMMIT");
@@ -186,28 +275,55 @@ std::string SearchIndexBuilder::Finish() {
 
 SearchIndex::SearchIndex(std::string_view entry) {
     const std::string_view image = CheckSearchEntry(entry);
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        Fail(messages::kIndexUnreadable);
-    }
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-    if (copy == nullptr) {
+    if (copy == nullptr) Fail(messages::kIndexUnreadable);
+    std::memcpy(copy, image.data(), image.size());
+    Open(copy, image.size());
+}
+
+SearchIndex::SearchIndex(std::uint64_t entrySize, const EntryReader& read) {
+    if (entrySize < kSearchHeaderSize) Fail(messages::kIndexTooShort);
+    std::string header(kSearchHeaderSize, '\0');
+    read(header.size(), header.data());
+    const std::uint64_t length = CheckHeader(header, entrySize);
+    // The length is the entry's own, which the store has checked against the file.
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(length));
+    if (image == nullptr) Fail(messages::kIndexUnreadable);
+    try {
+        read(static_cast<std::size_t>(length), reinterpret_cast<char*>(image));
+        const Sha256Digest digest =
+            Sha256Of(std::string_view(reinterpret_cast<const char*>(image), length));
+        if (std::memcmp(digest.data(), header.data() + 24, digest.size()) != 0) {
+            Fail(messages::kIndexDigestMismatch);
+        }
+    } catch (...) {
+        sqlite3_free(image);
+        throw;
+    }
+    Open(image, length);
+}
+
+void SearchIndex::Open(unsigned char* image, std::uint64_t size) {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_free(image);
         sqlite3_close(db_);
         Fail(messages::kIndexUnreadable);
     }
-    std::memcpy(copy, image.data(), image.size());
-    const auto size = static_cast<sqlite3_int64>(image.size());
-    if (sqlite3_deserialize(db_, "main", copy, size, size,
+    // SQLite owns the image from here, whatever happens.
+    const auto length = static_cast<sqlite3_int64>(size);
+    if (sqlite3_deserialize(db_, "main", image, length, length,
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
         SQLITE_OK) {
         sqlite3_close(db_);
         Fail(messages::kIndexUnreadable);
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    AddUnpackFunction(db_);
     try {
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
-        Count(db_, "SELECT count(*) FROM pages");
+        Count(db_, "SELECT count(*) FROM page_text");
+        Count(db_, "SELECT count(*) FROM pages WHERE pages MATCH 'folivra'");
         Count(db_, "SELECT count(*) FROM spaceless");
     } catch (const Error&) {
         sqlite3_close(db_);
@@ -220,7 +336,7 @@ SearchIndex::~SearchIndex() {
 }
 
 std::size_t SearchIndex::PageCount() const {
-    return static_cast<std::size_t>(Count(db_, "SELECT count(*) FROM pages"));
+    return static_cast<std::size_t>(Count(db_, "SELECT count(*) FROM page_text"));
 }
 
 std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t limit) const {
@@ -242,7 +358,7 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
         words ? "SELECT path, title, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
                 "WHERE pages MATCH ?1 AND rowid = ?2"
               : "SELECT p.path, p.title, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) "
-                "FROM spaceless JOIN pages AS p ON p.rowid = spaceless.rowid "
+                "FROM spaceless JOIN page_text AS p ON p.id = spaceless.rowid "
                 "WHERE spaceless MATCH ?1 AND spaceless.rowid = ?2";
     std::vector<SearchHit> hits;
     try {

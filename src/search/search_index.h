@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ struct sqlite3;
 
 namespace folivra {
 
-// The search index entry: a small header, then an SQLite database image with two FTS5 tables.
+// The search index entry: a small header, then an SQLite database image: the pages' titles and
+// compressed text, and two FTS5 tables that index them.
 // The header is checked, digest included, before SQLite sees a byte of the database.
 //
 //   offset  size  field
@@ -24,7 +26,7 @@ namespace folivra {
 //   24      32    SHA-256 of the database image
 //   56      n     the database image (an SQLite file)
 inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
-inline constexpr std::uint32_t kSearchFormatVersion = 1;
+inline constexpr std::uint32_t kSearchFormatVersion = 2;
 inline constexpr std::size_t kSearchHeaderSize = 56;
 
 // The database image inside an entry, after its header and digest were checked; throws Error
@@ -48,6 +50,7 @@ class SearchIndexBuilder {
     sqlite3* db_ = nullptr;
     std::int64_t pages_ = 0;
     struct Statement;
+    std::unique_ptr<Statement> insertText_;
     std::unique_ptr<Statement> insertPage_;
     std::unique_ptr<Statement> insertSpaceless_;
 };
@@ -62,11 +65,19 @@ struct SearchHit {
 inline constexpr char kMarkStart = '\x02';
 inline constexpr char kMarkEnd = '\x03';
 
-// An index opened for searching, from a checked entry held in memory.
+// Reads the next count bytes of an entry, from its start on, into target; throws Error when it
+// cannot.
+using EntryReader = std::function<void(std::size_t count, char* target)>;
+
+// An index opened for searching, its header and digest checked.
 class SearchIndex {
   public:
-    // Throws Error ("The search index ...") when the entry cannot be used.
+    // From an entry held in memory. Throws Error ("The search index ...") when it cannot be used.
     explicit SearchIndex(std::string_view entry);
+    // From an entry of entrySize bytes that read gives, read straight into the memory SQLite
+    // searches (no second copy of a large index): the header first, checked before anything is
+    // allocated, then the image. Throws as above, or what read throws.
+    SearchIndex(std::uint64_t entrySize, const EntryReader& read);
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -77,6 +88,9 @@ class SearchIndex {
     std::vector<SearchHit> Search(std::string_view typed, std::size_t limit) const;
 
   private:
+    // Opens image (from sqlite3_malloc64, size bytes), which SQLite then owns.
+    void Open(unsigned char* image, std::uint64_t size);
+
     sqlite3* db_ = nullptr;
 };
 

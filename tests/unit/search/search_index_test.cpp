@@ -1,6 +1,7 @@
 #include "search_index.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "error.h"
 #include "search_messages.h"
@@ -113,15 +114,64 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
          std::string(messages::kIndexWrongTables)},
         {"SQLite cut", WithImage(image.substr(0, 4096)), std::string(messages::kIndexWrongTables)},
     };
-    for (const DamageCase& c : cases) {
-        try {
-            SearchIndex index(c.entry);
-            ADD_FAILURE() << c.name << ": accepted";
-        } catch (const Error& error) {
-            EXPECT_EQ(error.what(), messages::SearchIndexProblem(c.error)) << c.name;
+    // The same from memory and read from a store straight into SQLite's memory.
+    const auto opens = {
+        +[](const std::string& entry) { SearchIndex index(entry); },
+        +[](const std::string& entry) {
+            std::size_t at = 0;
+            SearchIndex index(entry.size(), [&](std::size_t count, char* target) {
+                ASSERT_LE(at + count, entry.size());
+                entry.copy(target, count, at);
+                at += count;
+            });
+        },
+    };
+    for (const auto open : opens) {
+        for (const DamageCase& c : cases) {
+            try {
+                open(c.entry);
+                ADD_FAILURE() << c.name << ": accepted";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.what(), messages::SearchIndexProblem(c.error)) << c.name;
+            }
         }
+        EXPECT_NO_THROW(open(good));
     }
     EXPECT_EQ(CheckSearchEntry(good), image);
+}
+
+// A hostile or damaged row of kept text loses its snippet, never the search.
+TEST(SearchIndex, AnUnreadableKeptTextLosesOnlyItsSnippet) {
+    const std::string good = SampleEntry();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const std::string image = good.substr(kSearchHeaderSize);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    image.copy(reinterpret_cast<char*>(copy), image.size());
+    ASSERT_EQ(sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE),
+              SQLITE_OK);
+    // A frame that claims 1 GB, and one that is no frame at all.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE page_text SET packed = x'28B52FFDA000000040' WHERE id = 1;"
+                           "UPDATE page_text SET packed = x'0102' WHERE id = 2;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_int64 size = 0;
+    unsigned char* changed = sqlite3_serialize(db, "main", &size, 0);
+    const std::string entry =
+        WithImage(std::string_view(reinterpret_cast<const char*>(changed), size));
+    sqlite3_free(changed);
+    sqlite3_close(db);
+
+    const SearchIndex index(entry);
+    for (const char* typed : {"educacion", "resume"}) {
+        const std::vector<SearchHit> hits = index.Search(typed, 10);
+        ASSERT_EQ(hits.size(), 1u) << typed;
+        EXPECT_EQ(hits[0].snippet, "") << typed;
+    }
+    EXPECT_EQ(Paths(index.Search("lighthouse", 10)),
+              (std::vector<std::string>{"title.htm", "heading.htm", "body.htm"}));
 }
 
 }  // namespace
