@@ -201,6 +201,12 @@ SearchIndexBuilder::SearchIndexBuilder() {
     // One transaction in memory that nobody rolls back: no journal to keep.
     Execute(db_, "PRAGMA journal_mode = OFF");
     Execute(db_, kSchema);
+    // Terms are gathered in memory and written once, not merged and merged again on the way.
+    Execute(db_,
+            "INSERT INTO pages(pages, rank) VALUES('hashsize', 268435456);"
+            "INSERT INTO pages(pages, rank) VALUES('automerge', 0);"
+            "INSERT INTO spaceless(spaceless, rank) VALUES('hashsize', 268435456);"
+            "INSERT INTO spaceless(spaceless, rank) VALUES('automerge', 0);");
     Execute(db_, "BEGIN");
     insertText_ = std::make_unique<Statement>(
         db_, "INSERT INTO page_text(id, path, title, packed) VALUES(?, ?, ?, ?)");
@@ -253,10 +259,11 @@ std::string SearchIndexBuilder::Finish() {
     insertPage_.reset();
     insertSpaceless_.reset();
     Execute(db_, "COMMIT");
+    // The pending index was flushed in one piece (or a few), so merging leaves few free pages
+    // and no vacuum is needed.
     Execute(db_,
             "INSERT INTO pages(pages) VALUES('optimize');"
-            "INSERT INTO spaceless(spaceless) VALUES('optimize');"
-            "VACUUM;");
+            "INSERT INTO spaceless(spaceless) VALUES('optimize');");
     sqlite3_int64 size = 0;
     unsigned char* image = sqlite3_serialize(db_, "main", &size, 0);
     if (image == nullptr) throw Error("SQLite: the index could not be serialised");
