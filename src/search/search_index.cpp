@@ -77,9 +77,11 @@ void UnpackedText(sqlite3_context* context, int, sqlite3_value** args) {
 
 void AddUnpackFunction(sqlite3* db) {
     // Innocuous: the stored view may call it whatever the schema's trust.
-    sqlite3_create_function_v2(db, "unpacked_text", 2,
-                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               UnpackedText, nullptr, nullptr, nullptr);
+    if (sqlite3_create_function_v2(db, "unpacked_text", 2,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   UnpackedText, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw Error("SQLite: " + std::string(sqlite3_errmsg(db)));
+    }
 }
 
 // The snippet: about a dozen words of the body around the best match.
@@ -197,23 +199,30 @@ SearchIndexBuilder::SearchIndexBuilder() {
         sqlite3_close(db_);
         throw Error("SQLite: cannot open a database in memory");
     }
-    AddUnpackFunction(db_);
-    // One transaction in memory that nobody rolls back: no journal to keep.
-    Execute(db_, "PRAGMA journal_mode = OFF");
-    Execute(db_, kSchema);
-    // Terms are gathered in memory and written once, not merged and merged again on the way.
-    Execute(db_,
-            "INSERT INTO pages(pages, rank) VALUES('hashsize', 268435456);"
-            "INSERT INTO pages(pages, rank) VALUES('automerge', 0);"
-            "INSERT INTO spaceless(spaceless, rank) VALUES('hashsize', 268435456);"
-            "INSERT INTO spaceless(spaceless, rank) VALUES('automerge', 0);");
-    Execute(db_, "BEGIN");
-    insertText_ = std::make_unique<Statement>(
-        db_, "INSERT INTO page_text(id, path, title, packed) VALUES(?, ?, ?, ?)");
-    insertPage_ = std::make_unique<Statement>(
-        db_, "INSERT INTO pages(rowid, path, title, headings, body) VALUES(?, ?, ?, ?, ?)");
-    insertSpaceless_ =
-        std::make_unique<Statement>(db_, "INSERT INTO spaceless(rowid, text) VALUES(?, ?)");
+    try {
+        AddUnpackFunction(db_);
+        // One transaction in memory that nobody rolls back: no journal to keep.
+        Execute(db_, "PRAGMA journal_mode = OFF");
+        Execute(db_, kSchema);
+        // Terms are gathered in memory and written once, not merged and merged again on the way.
+        Execute(db_,
+                "INSERT INTO pages(pages, rank) VALUES('hashsize', 268435456);"
+                "INSERT INTO pages(pages, rank) VALUES('automerge', 0);"
+                "INSERT INTO spaceless(spaceless, rank) VALUES('hashsize', 268435456);"
+                "INSERT INTO spaceless(spaceless, rank) VALUES('automerge', 0);");
+        Execute(db_, "BEGIN");
+        insertText_ = std::make_unique<Statement>(
+            db_, "INSERT INTO page_text(id, path, title, packed) VALUES(?, ?, ?, ?)");
+        insertPage_ = std::make_unique<Statement>(
+            db_, "INSERT INTO pages(rowid, path, title, headings, body) VALUES(?, ?, ?, ?, ?)");
+        insertSpaceless_ =
+            std::make_unique<Statement>(db_, "INSERT INTO spaceless(rowid, text) VALUES(?, ?)");
+    } catch (const Error&) {
+        insertText_.reset();
+        insertPage_.reset();
+        sqlite3_close(db_);
+        throw;
+    }
 }
 
 SearchIndexBuilder::~SearchIndexBuilder() {
@@ -325,8 +334,8 @@ void SearchIndex::Open(unsigned char* image, std::uint64_t size) {
         Fail(messages::kIndexUnreadable);
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    AddUnpackFunction(db_);
     try {
+        AddUnpackFunction(db_);
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
         Count(db_, "SELECT count(*) FROM page_text");
