@@ -360,39 +360,34 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     if (query.Empty() || limit == 0) return {};
     const bool words = !query.words.empty();
     const bool spaceless = !query.spaceless.empty();
-    // First the best rows, then snippets for these rows alone.
-    std::string ranked;
+    // One statement ranks and makes the snippets: FTS5 sorts the matching rows by rank itself
+    // and makes a snippet only for each row the limit lets through, without running the query
+    // again for it.
+    std::string sql;
     if (words) {
-        ranked = "SELECT rowid FROM pages WHERE pages MATCH ?1";
+        sql = "SELECT rowid, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
+              "WHERE pages MATCH ?1";
         if (spaceless)
-            ranked += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
-        ranked += " ORDER BY rank LIMIT ?3";
+            sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
-        ranked = "SELECT rowid FROM spaceless WHERE spaceless MATCH ?2 ORDER BY rank LIMIT ?3";
+        sql = "SELECT rowid, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
+              "WHERE spaceless MATCH ?2";
     }
-    const std::string shown =
-        words ? "SELECT path, title, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
-                "WHERE pages MATCH ?1 AND rowid = ?2"
-              : "SELECT p.path, p.title, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) "
-                "FROM spaceless JOIN page_text AS p ON p.id = spaceless.rowid "
-                "WHERE spaceless MATCH ?1 AND spaceless.rowid = ?2";
+    sql += " ORDER BY rank LIMIT ?6";
     std::vector<SearchHit> hits;
     try {
-        std::vector<std::int64_t> rows;
-        Prepared best(db_, ranked.c_str());
+        Prepared best(db_, sql.c_str());
         if (words) best.Bind(1, query.words);
         if (spaceless) best.Bind(2, query.spaceless);
-        best.Bind(3, static_cast<std::int64_t>(std::min<std::size_t>(limit, 1000)));
-        while (best.Step()) rows.push_back(best.Int(0));
-        Prepared row(db_, shown.c_str());
-        for (const std::int64_t id : rows) {
-            sqlite3_reset(row.get());
-            row.Bind(1, words ? query.words : query.spaceless);
-            row.Bind(2, id);
-            row.Bind(3, MarkText(kMarkStart));
-            row.Bind(4, MarkText(kMarkEnd));
-            row.Bind(5, std::int64_t{kSnippetTokens});
-            if (row.Step()) hits.push_back({row.Text(0), row.Text(1), row.Text(2)});
+        best.Bind(3, MarkText(kMarkStart));
+        best.Bind(4, MarkText(kMarkEnd));
+        best.Bind(5, std::int64_t{kSnippetTokens});
+        best.Bind(6, static_cast<std::int64_t>(std::min<std::size_t>(limit, 1000)));
+        Prepared page(db_, "SELECT path, title FROM page_text WHERE id = ?1");
+        while (best.Step()) {
+            sqlite3_reset(page.get());
+            page.Bind(1, best.Int(0));
+            if (page.Step()) hits.push_back({page.Text(0), page.Text(1), best.Text(1)});
         }
     } catch (const Error&) {
         return {};  // SQLite refused the query: it finds nothing
