@@ -232,7 +232,19 @@ SearchIndexBuilder::~SearchIndexBuilder() {
     sqlite3_close(db_);
 }
 
+IndexablePage PrepareForIndex(PageText text) {
+    IndexablePage page;
+    page.packed = PackText(text.headings, text.body);
+    page.spaceless = SpacelessRuns(text.title + " " + text.headings + " " + text.body);
+    page.text = std::move(text);
+    return page;
+}
+
 void SearchIndexBuilder::AddPage(std::string_view storePath, const PageText& text) {
+    AddPage(storePath, PrepareForIndex(text));
+}
+
+void SearchIndexBuilder::AddPage(std::string_view storePath, const IndexablePage& page) {
     const std::int64_t row = ++pages_;
     // The path is kept as bytes: it is the publication's code page, not UTF-8.
     const auto bindPath = [&](const Statement& statement) {
@@ -242,24 +254,22 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const PageText& tex
     sqlite3_reset(insertText_->get());
     insertText_->Bind(1, row);
     bindPath(*insertText_);
-    insertText_->Bind(3, text.title);
-    const std::string packed = PackText(text.headings, text.body);
-    sqlite3_bind_blob(insertText_->get(), 4, packed.data(), static_cast<int>(packed.size()),
-                      SQLITE_TRANSIENT);
+    insertText_->Bind(3, page.text.title);
+    sqlite3_bind_blob(insertText_->get(), 4, page.packed.data(),
+                      static_cast<int>(page.packed.size()), SQLITE_STATIC);
     insertText_->Step();
     // The index alone: FTS5 takes the text here and keeps none of it.
     sqlite3_reset(insertPage_->get());
     insertPage_->Bind(1, row);
     bindPath(*insertPage_);
-    insertPage_->Bind(3, text.title);
-    insertPage_->Bind(4, text.headings);
-    insertPage_->Bind(5, text.body);
+    insertPage_->Bind(3, page.text.title);
+    insertPage_->Bind(4, page.text.headings);
+    insertPage_->Bind(5, page.text.body);
     insertPage_->Step();
-    const std::string runs = SpacelessRuns(text.title + " " + text.headings + " " + text.body);
-    if (runs.empty()) return;
+    if (page.spaceless.empty()) return;
     sqlite3_reset(insertSpaceless_->get());
     insertSpaceless_->Bind(1, row);
-    insertSpaceless_->Bind(2, runs);
+    insertSpaceless_->Bind(2, page.spaceless);
     insertSpaceless_->Step();
 }
 

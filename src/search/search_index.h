@@ -33,6 +33,15 @@ inline constexpr std::size_t kSearchHeaderSize = 56;
 // ("The search index ...") naming what is wrong.
 std::string_view CheckSearchEntry(std::string_view entry);
 
+// A page's text made ready for the index: its text compressed and its runs of scripts written
+// without spaces found. Any thread may make one.
+struct IndexablePage {
+    PageText text;
+    std::string packed;
+    std::string spaceless;
+};
+IndexablePage PrepareForIndex(PageText text);
+
 // Builds an index page by page in memory. Not copyable; one builder makes one entry.
 class SearchIndexBuilder {
   public:
@@ -42,6 +51,7 @@ class SearchIndexBuilder {
     SearchIndexBuilder& operator=(const SearchIndexBuilder&) = delete;
 
     // storePath in the publication's code page, the text in UTF-8.
+    void AddPage(std::string_view storePath, const IndexablePage& page);
     void AddPage(std::string_view storePath, const PageText& text);
     // The whole entry: header and database image. The builder is spent afterwards.
     std::string Finish();

@@ -42,20 +42,20 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
     for (const WriterEntry& entry : entries) {
         if (IsSearchablePage(entry.storePath)) pages.push_back(&entry);
     }
-    // Pages are read and parsed in batches on every core, a bounded way ahead, while this
-    // thread indexes them in their order.
+    // Pages are read, parsed and compressed in batches on every core, a bounded way ahead,
+    // while this thread indexes them in their order.
     const auto readBatch = [&pages](std::size_t first, std::size_t end) {
-        std::vector<PageText> texts;
-        texts.reserve(end - first);
+        std::vector<IndexablePage> ready;
+        ready.reserve(end - first);
         for (std::size_t i = first; i < end; ++i) {
             const WriterEntry& entry = *pages[i];
-            texts.push_back(ExtractPageText(
-                entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage));
+            ready.push_back(PrepareForIndex(ExtractPageText(
+                entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage)));
         }
-        return texts;
+        return ready;
     };
     const std::size_t ahead = 2 * std::max(1u, std::thread::hardware_concurrency());
-    std::deque<std::future<std::vector<PageText>>> batches;
+    std::deque<std::future<std::vector<IndexablePage>>> batches;
     std::size_t queued = 0;
     SearchIndexBuilder builder;
     for (std::size_t indexed = 0; indexed < pages.size();) {
@@ -64,12 +64,12 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
             batches.push_back(std::async(std::launch::async, readBatch, queued, end));
             queued = end;
         }
-        for (const PageText& text : batches.front().get()) {
+        for (const IndexablePage& page : batches.front().get()) {
             const std::string& storePath = pages[indexed++]->storePath;
-            for (const std::string& warning : text.warnings) {
+            for (const std::string& warning : page.text.warnings) {
                 search.warnings.push_back({Severity::Warning, storePath, warning});
             }
-            builder.AddPage(storePath, text);
+            builder.AddPage(storePath, page);
         }
         batches.pop_front();
     }
