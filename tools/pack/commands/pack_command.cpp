@@ -127,12 +127,16 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     const std::size_t authorFiles = entries.size() - 1;
 
     // The search index (or the mark that there is none) goes after the runtime, from memory.
-    SearchEntry search = BuildSearchEntry(entries, parsed.Has("--no-search"));
+    ProgressBar indexing("Indexing");
+    SearchEntry search = BuildSearchEntry(
+        entries, parsed.Has("--no-search"),
+        [&](std::uint64_t done, std::uint64_t total) { indexing.Update(done, total); });
+    indexing.Finish();
     entries.insert(entries.end(), runtime.begin(), runtime.end());
     entries.push_back(InMemoryEntry(search.storePath, std::move(search.bytes)));
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
-    ProgressBar bar;
+    ProgressBar bar("Writing ");
     WriteContainer(out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,
                    [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();

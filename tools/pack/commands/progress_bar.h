@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace folivra::pack {
 
@@ -11,7 +12,8 @@ bool StandardErrorIsTerminal();
 // work is large enough to notice; redrawn when the shown percentage changes.
 class ProgressBar {
   public:
-    ProgressBar() = default;
+    // label names the work in front of the bar ("Indexing", "Writing").
+    explicit ProgressBar(std::string label) : label_(std::move(label)) {}
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
     ~ProgressBar() { Finish(); }
@@ -22,6 +24,7 @@ class ProgressBar {
   private:
     enum class State { Undecided, Shown, Hidden };
     State state_ = State::Undecided;
+    std::string label_;
     int percent_ = -1;
 };
 

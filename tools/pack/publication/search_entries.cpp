@@ -34,14 +34,19 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut) {
+SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
+                             const ProgressCallback& progress) {
     if (leaveOut)
         return {ReservedStoreName(kNotSearchableEntry), std::string(kNotSearchableText), {}};
     SearchEntry search{ReservedStoreName(kSearchIndexEntry), {}, {}};
     std::vector<const WriterEntry*> pages;
+    std::uint64_t total = 0;
     for (const WriterEntry& entry : entries) {
-        if (IsSearchablePage(entry.storePath)) pages.push_back(&entry);
+        if (!IsSearchablePage(entry.storePath)) continue;
+        pages.push_back(&entry);
+        total += entry.size;
     }
+    std::uint64_t done = 0;
     // Pages are read, parsed and compressed in batches on every core, a bounded way ahead,
     // while this thread indexes them in their order.
     const auto readBatch = [&pages](std::size_t first, std::size_t end) {
@@ -65,6 +70,7 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
             queued = end;
         }
         for (const IndexablePage& page : batches.front().get()) {
+            done += pages[indexed]->size;
             const std::string& storePath = pages[indexed++]->storePath;
             for (const std::string& warning : page.text.warnings) {
                 search.warnings.push_back({Severity::Warning, storePath, warning});
@@ -72,6 +78,7 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
             builder.AddPage(storePath, page);
         }
         batches.pop_front();
+        if (progress) progress(done, total);
     }
     search.bytes = builder.Finish();
     return search;

@@ -19,8 +19,10 @@ struct SearchEntry {
 };
 
 // Reads every HTML page among the entries (store paths in the code page, files on disk) and
-// builds the index; with leaveOut, the mark instead.
-SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut);
+// builds the index; with leaveOut, the mark instead. progress hears the bytes of pages indexed
+// so far and of all pages.
+SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
+                             const ProgressCallback& progress = {});
 
 struct SearchStatus {
     enum class State { Present, LeftOut, Missing, Damaged };
