@@ -122,23 +122,23 @@ enum ElementKind : unsigned {
     kSkipped = 1,  // script, style and the like: never text of the page
     kHeading = 2,  // h1 to h6
     kTitle = 4,
-    kInline = 8,   // inline text markup; every other element ends a word
+    kInline = 8,  // inline text markup; every other element ends a word
 };
 
 unsigned KindOf(const xmlChar* name) {
     static const std::unordered_map<std::string_view, unsigned> kinds = [] {
         std::unordered_map<std::string_view, unsigned> map;
-        for (const char* n : {"script", "style", "noscript", "template", "object", "applet",
-                              "iframe"}) {
+        for (const char* n :
+             {"script", "style", "noscript", "template", "object", "applet", "iframe"}) {
             map[n] = kSkipped;
         }
         for (const char* n : {"h1", "h2", "h3", "h4", "h5", "h6"}) map[n] = kHeading;
         map["title"] = kTitle;
         for (const char* n :
-             {"a",    "abbr", "b",    "bdi", "bdo",   "cite", "code",  "data",   "dfn",
-              "em",   "font", "i",    "kbd", "mark",  "q",    "ruby",  "rt",     "rp",
-              "s",    "samp", "small", "span", "strong", "sub", "sup", "time",   "tt",
-              "u",    "var",  "wbr",  "big", "strike", "nobr"}) {
+             {"a",  "abbr", "b",     "bdi",  "bdo",    "cite", "code", "data", "dfn",
+              "em", "font", "i",     "kbd",  "mark",   "q",    "ruby", "rt",   "rp",
+              "s",  "samp", "small", "span", "strong", "sub",  "sup",  "time", "tt",
+              "u",  "var",  "wbr",   "big",  "strike", "nobr"}) {
             map[n] = kInline;
         }
         return map;

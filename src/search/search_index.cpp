@@ -57,7 +57,8 @@ void UnpackedText(sqlite3_context* context, int, sqlite3_value** args) {
     const int packedSize = sqlite3_value_bytes(args[0]);
     const int part = sqlite3_value_int(args[1]);
     const unsigned long long size =
-        packed == nullptr ? 0 : ZSTD_getFrameContentSize(packed, static_cast<std::size_t>(packedSize));
+        packed == nullptr ? 0
+                          : ZSTD_getFrameContentSize(packed, static_cast<std::size_t>(packedSize));
     if (size == 0 || size > kMaxUnpacked) {  // also ZSTD_CONTENTSIZE_UNKNOWN and _ERROR
         sqlite3_result_text(context, "", 0, SQLITE_STATIC);
         return;
@@ -70,8 +71,9 @@ void UnpackedText(sqlite3_context* context, int, sqlite3_value** args) {
         return;
     }
     const std::size_t split = std::min(plain.find('\0'), plain.size());
-    const std::string_view text = part == 0 ? std::string_view(plain).substr(0, split)
-                                            : std::string_view(plain).substr(std::min(split + 1, plain.size()));
+    const std::string_view text =
+        part == 0 ? std::string_view(plain).substr(0, split)
+                  : std::string_view(plain).substr(std::min(split + 1, plain.size()));
     sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -159,10 +161,6 @@ std::string MarkText(char mark) {
     return std::string(1, mark);
 }
 
-}  // namespace
-
-namespace {
-
 // The image's length, after the mark, the version and the length were checked.
 std::uint64_t CheckHeader(std::string_view header, std::uint64_t entrySize) {
     if (entrySize < kSearchHeaderSize || header.size() < kSearchHeaderSize)
@@ -248,8 +246,8 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const IndexablePage
     const std::int64_t row = ++pages_;
     // The path is kept as bytes: it is the publication's code page, not UTF-8.
     const auto bindPath = [&](const Statement& statement) {
-        sqlite3_bind_blob(statement.get(), 2, storePath.data(),
-                          static_cast<int>(storePath.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement.get(), 2, storePath.data(), static_cast<int>(storePath.size()),
+                          SQLITE_TRANSIENT);
     };
     sqlite3_reset(insertText_->get());
     insertText_->Bind(1, row);
@@ -375,13 +373,15 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     // again for it.
     std::string sql;
     if (words) {
-        sql = "SELECT rowid, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
-              "WHERE pages MATCH ?1";
+        sql =
+            "SELECT rowid, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
+            "WHERE pages MATCH ?1";
         if (spaceless)
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
-        sql = "SELECT rowid, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
-              "WHERE spaceless MATCH ?2";
+        sql =
+            "SELECT rowid, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
+            "WHERE spaceless MATCH ?2";
     }
     sql += " ORDER BY rank LIMIT ?6";
     std::vector<SearchHit> hits;

@@ -28,8 +28,8 @@ void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
     if (percent == percent_) return;
     percent_ = percent;
     const int filled = percent * kWidth / 100;
-    std::cerr << "\r" << label_ << " [" << std::string(filled, '#') << std::string(kWidth - filled, ' ') << "] "
-              << percent << "%" << std::flush;
+    std::cerr << "\r" << label_ << " [" << std::string(filled, '#')
+              << std::string(kWidth - filled, ' ') << "] " << percent << "%" << std::flush;
 }
 
 }  // namespace folivra::pack
