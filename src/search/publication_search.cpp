@@ -5,7 +5,6 @@
 #include "container_file.h"
 #include "extract.h"
 #include "memory_stream.h"
-#include "scrambler.h"
 #include "search_messages.h"
 #include "search_names.h"
 
@@ -30,12 +29,11 @@ PublicationSearch::PublicationSearch(const std::string& exePath) {
         const auto entry = container_->FindOwn(kSearchIndexEntry);
         if (entry && entry->size > 0) {
             container_->CheckInStore(*entry);  // before anything is allocated for it
-            // Read in order from the entry's start, the running key carried from read to read.
-            std::uint64_t offset = 0;
-            std::uint16_t key = scrambler::kInitialKey;
+            std::uint64_t offset = 0;          // the index reads its entry in order from the start
             index_ = std::make_unique<SearchIndex>(
                 static_cast<std::uint64_t>(entry->size), [&](std::size_t count, char* target) {
-                    key = container_->ReadEntry(*entry, offset, count, key, target);
+                    container_->ReadEntry(*entry, offset, count, container_->KeyAt(*entry, offset),
+                                          target);
                     offset += count;
                 });
             state_ = State::Ready;
