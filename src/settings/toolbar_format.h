@@ -68,6 +68,8 @@ constexpr const char* CommandName(std::int32_t code) {
             return "Back";
         case CommandCode::Forward:
             return "Forward";
+        case CommandCode::SearchPublication:
+            return "Search the publication";
     }
     return "";
 }

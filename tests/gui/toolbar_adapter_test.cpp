@@ -175,6 +175,8 @@ void ToolbarAdapterTest::screenReaderNames_data() {
                           << "Go on" << 1 << "Go on";
     QTest::newRow("command") << ""
                              << "" << 12 << "Print with dialog";
+    QTest::newRow("search") << ""
+                            << "" << 15 << "Search the publication";
     QTest::newRow("no command") << ""
                                 << "" << 8 << "Button 4";
 }
