@@ -27,7 +27,10 @@ bool CanEncode(std::string_view utf8, std::string_view codePage = kDefaultCodePa
 // its ANSI code page, which the file system library would not use).
 std::filesystem::path FileSystemPath(const std::string& path);
 
-// The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when none does.
+// The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when none does
+// (a stray or missing continuation byte, an overlong form, a surrogate, past U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+// True when all of the text is well-formed UTF-8.
+bool IsWellFormedUtf8(std::string_view text);
 
 }  // namespace folivra

@@ -4,8 +4,11 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "code_page.h"
 #include "error.h"
@@ -66,6 +69,10 @@ Decoded DecodeToUtf8(std::string_view page, std::string_view defaultCodePage) {
     if ((charset == "UTF-16LE" || charset == "UTF-16BE") && page.size() >= 2)
         bytes.remove_prefix(2);
     if (charset.empty()) charset = std::string(defaultCodePage);
+    if (charset == "UTF-8" && IsWellFormedUtf8(bytes)) {  // most pages: nothing to convert
+        decoded.utf8 = bytes;
+        return decoded;
+    }
     try {
         decoded.utf8 = AnsiToUtf8(bytes, charset);
     } catch (const Error&) {
@@ -103,13 +110,15 @@ struct Collector {
     void Add(const char* data, std::size_t length) {
         if (skipped > 0 || full) return;
         std::string& out = Out();
-        for (std::size_t i = 0; i < length; ++i) {
-            const unsigned char c = static_cast<unsigned char>(data[i]);
-            if (c <= ' ' || c == 0x7F) {
-                Break(out);
-            } else {
-                out += static_cast<char>(c);
-            }
+        const auto breaks = [](char c) {
+            return static_cast<unsigned char>(c) <= ' ' || c == '\x7F';
+        };
+        for (const char *at = data, *end = data + length; at < end;) {
+            const char* word = std::find_if(at, end, breaks);
+            out.append(at, word);
+            if (word == end) break;
+            Break(out);
+            at = word + 1;
         }
         if (text->title.size() + text->headings.size() + text->body.size() > kMaxPageText) {
             full = true;
@@ -125,26 +134,38 @@ enum ElementKind : unsigned {
     kInline = 8,  // inline text markup; every other element ends a word
 };
 
+// An element name of up to eight bytes as one number (libxml2 gives names in lower case); 0 for a
+// longer name, which is never one of those below.
+std::uint64_t NameKey(const char* name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (name[i] == '\0') return key;
+        key = (key << 8) | static_cast<unsigned char>(name[i]);
+    }
+    return name[8] == '\0' ? key : 0;
+}
+
 unsigned KindOf(const xmlChar* name) {
-    static const std::unordered_map<std::string_view, unsigned> kinds = [] {
-        std::unordered_map<std::string_view, unsigned> map;
-        for (const char* n :
-             {"script", "style", "noscript", "template", "object", "applet", "iframe"}) {
-            map[n] = kSkipped;
-        }
-        for (const char* n : {"h1", "h2", "h3", "h4", "h5", "h6"}) map[n] = kHeading;
-        map["title"] = kTitle;
-        for (const char* n :
-             {"a",  "abbr", "b",     "bdi",  "bdo",    "cite", "code", "data", "dfn",
-              "em", "font", "i",     "kbd",  "mark",   "q",    "ruby", "rt",   "rp",
-              "s",  "samp", "small", "span", "strong", "sub",  "sup",  "time", "tt",
-              "u",  "var",  "wbr",   "big",  "strike", "nobr"}) {
-            map[n] = kInline;
-        }
-        return map;
+    using Kind = std::pair<std::uint64_t, unsigned>;
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> table;
+        const auto add = [&](std::initializer_list<const char*> names, unsigned kind) {
+            for (const char* n : names) table.emplace_back(NameKey(n), kind);
+        };
+        add({"script", "style", "noscript", "template", "object", "applet", "iframe"}, kSkipped);
+        add({"h1", "h2", "h3", "h4", "h5", "h6"}, kHeading);
+        add({"title"}, kTitle);
+        add({"a",  "abbr", "b",     "bdi",  "bdo",    "cite", "code", "data", "dfn",
+             "em", "font", "i",     "kbd",  "mark",   "q",    "ruby", "rt",   "rp",
+             "s",  "samp", "small", "span", "strong", "sub",  "sup",  "time", "tt",
+             "u",  "var",  "wbr",   "big",  "strike", "nobr"},
+            kInline);
+        std::sort(table.begin(), table.end());
+        return table;
     }();
-    const auto found = kinds.find(reinterpret_cast<const char*>(name));
-    return found == kinds.end() ? 0 : found->second;
+    const std::uint64_t key = NameKey(reinterpret_cast<const char*>(name));
+    const auto found = std::lower_bound(kinds.begin(), kinds.end(), Kind{key, 0});
+    return found != kinds.end() && found->first == key ? found->second : 0;
 }
 
 void Start(Collector& c, const xmlChar* name) {

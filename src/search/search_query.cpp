@@ -99,6 +99,11 @@ std::string SpacelessRuns(std::string_view utf8) {
     bool inRun = false;
     std::size_t at = 0;
     while (at < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {  // ASCII: never such a script
+            inRun = false;
+            ++at;
+            continue;
+        }
         const std::size_t n = Utf8SequenceLength(utf8, at);
         const bool spaceless = n != 0 && IsSpacelessScript(CodePointAt(utf8, at, n));
         if (spaceless) {

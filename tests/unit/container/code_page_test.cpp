@@ -58,5 +58,35 @@ TEST(CodePage, UnmappableTextFollowsTheDirectionsRule) {
               "Unknown code page NO-SUCH-PAGE");
 }
 
+TEST(CodePage, TellsWellFormedUtf8FromLookAlikes) {
+    const struct {
+        std::string text;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xE6\x9D\xB1 \xF0\x9F\x98\x80", true},
+        {"\xED\x9F\xBF \xEE\x80\x80 \xF4\x8F\xBF\xBF", true},  // just inside each limit
+        {"\xC3", false},                                       // cut short
+        {"a\x80"
+         "b",
+         false},                      // stray continuation byte
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong, three bytes
+        {"\xF0\x80\x80\xAF", false},  // overlong, four bytes
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE6\x9D", false},          // three bytes cut short
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWellFormedUtf8(c.text), c.wellFormed) << ::testing::PrintToString(c.text);
+        // What is well-formed, the conversion keeps as it is.
+        if (c.wellFormed) {
+            EXPECT_EQ(AnsiToUtf8(c.text, "UTF-8"), c.text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace folivra
