@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "error.h"
 #include "search_messages.h"
@@ -198,6 +199,15 @@ SearchIndexBuilder::SearchIndexBuilder() {
         throw Error("SQLite: cannot open a database in memory");
     }
     try {
+        // The database is one block of memory that grows as needed (SQLite's memdb), which
+        // Finish reads in place.
+        if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+            SQLITE_OK) {
+            throw Error("SQLite: cannot open a database in memory");
+        }
+        sqlite3_int64 limit = std::numeric_limits<std::int32_t>::max();
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
         AddUnpackFunction(db_);
         // One transaction in memory that nobody rolls back: no journal to keep.
         Execute(db_, "PRAGMA journal_mode = OFF");
@@ -233,7 +243,12 @@ SearchIndexBuilder::~SearchIndexBuilder() {
 IndexablePage PrepareForIndex(PageText text) {
     IndexablePage page;
     page.packed = PackText(text.headings, text.body);
-    page.spaceless = SpacelessRuns(text.title + " " + text.headings + " " + text.body);
+    for (const std::string* part : {&text.title, &text.headings, &text.body}) {
+        const std::string runs = SpacelessRuns(*part);
+        if (runs.empty()) continue;
+        if (!page.spaceless.empty()) page.spaceless += ' ';
+        page.spaceless += runs;
+    }
     page.text = std::move(text);
     return page;
 }
@@ -282,18 +297,19 @@ std::string SearchIndexBuilder::Finish() {
             "INSERT INTO pages(pages) VALUES('optimize');"
             "INSERT INTO spaceless(spaceless) VALUES('optimize');");
     sqlite3_int64 size = 0;
-    unsigned char* image = sqlite3_serialize(db_, "main", &size, 0);
+    const unsigned char* image = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (image == nullptr) throw Error("SQLite: the index could not be serialised");
     const std::string_view bytes(reinterpret_cast<const char*>(image),
                                  static_cast<std::size_t>(size));
-    std::string entry(kSearchIndexMark);
+    std::string entry;
+    entry.reserve(kSearchHeaderSize + bytes.size());
+    entry.append(kSearchIndexMark);
     WriteLittleEndian(entry, kSearchFormatVersion, 4);
     WriteLittleEndian(entry, 0, 4);
     WriteLittleEndian(entry, bytes.size(), 8);
     const Sha256Digest digest = Sha256Of(bytes);
     entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
     entry.append(bytes);
-    sqlite3_free(image);
     return entry;
 }
 
