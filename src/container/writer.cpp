@@ -1,10 +1,17 @@
 #include "writer.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "error.h"
@@ -38,6 +45,52 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
     return length;
 }
 
+// Receives the bytes of a file chunk by chunk; it may take the chunk's string away.
+using ChunkSink = std::function<void(std::string& chunk)>;
+
+// Gives exactly size bytes of the file in chunks, scrambled from the initial key when asked to.
+void ReadFileChunks(const std::filesystem::path& path, std::uint64_t size, bool scramble,
+                    const ChunkSink& sink) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw Error(messages::CouldNotBeOpened(path.string()));
+    std::string buffer;
+    std::uint16_t key = scrambler::kInitialKey;
+    for (std::uint64_t left = size; left > 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+        buffer.resize(n);
+        file.read(buffer.data(), static_cast<std::streamsize>(n));
+        if (file.gcount() != static_cast<std::streamsize>(n)) {
+            throw Error(messages::FileChangedWhilePacking(path.string()));
+        }
+        if (scramble) {
+            auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
+            key = Scramble(bytes, bytes, n, key);
+        }
+        sink(buffer);
+        left -= n;
+    }
+    if (file.peek() != std::char_traits<char>::eof()) {
+        throw Error(messages::FileChangedWhilePacking(path.string()));
+    }
+}
+
+// Gives an entry's bytes scrambled from the initial key, in chunks: from memory or from its file.
+void ReadScrambledChunks(const WriterEntry& entry, const ChunkSink& sink) {
+    if (!entry.bytes) {
+        ReadFileChunks(entry.source, entry.size, true, sink);
+        return;
+    }
+    const std::string_view bytes = *entry.bytes;
+    std::string buffer;
+    std::uint16_t key = scrambler::kInitialKey;
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+        buffer.assign(bytes.substr(at, kChunk));
+        auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
+        key = Scramble(data, data, buffer.size(), key);
+        sink(buffer);
+    }
+}
+
 class Output {
   public:
     Output(std::ostream& out, std::uint64_t total, const ProgressCallback& progress)
@@ -49,42 +102,7 @@ class Output {
         written_ += n;
         if (progress_) progress_(written_, total_);
     }
-
-    // Writes bytes held in memory as a stored file, scrambled from the initial key.
-    void AppendScrambled(std::string_view bytes) {
-        std::string buffer;
-        std::uint16_t key = scrambler::kInitialKey;
-        for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-            buffer.assign(bytes.substr(at, kChunk));
-            auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
-            key = Scramble(data, data, buffer.size(), key);
-            Write(buffer.data(), buffer.size());
-        }
-    }
-
-    // Copies exactly size bytes of the file, scrambled from the initial key when asked to.
-    void AppendFileBytes(const std::filesystem::path& path, std::uint64_t size, bool scramble) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) throw Error(messages::CouldNotBeOpened(path.string()));
-        std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk)), '\0');
-        std::uint16_t key = scrambler::kInitialKey;
-        for (std::uint64_t left = size; left > 0;) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-            file.read(buffer.data(), static_cast<std::streamsize>(n));
-            if (file.gcount() != static_cast<std::streamsize>(n)) {
-                throw Error(messages::FileChangedWhilePacking(path.string()));
-            }
-            if (scramble) {
-                auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
-                key = Scramble(bytes, bytes, n, key);
-            }
-            Write(buffer.data(), n);
-            left -= n;
-        }
-        if (file.peek() != std::char_traits<char>::eof()) {
-            throw Error(messages::FileChangedWhilePacking(path.string()));
-        }
-    }
+    void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
   private:
     std::ostream& out_;
@@ -115,9 +133,45 @@ std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEn
     return index;
 }
 
+ScrambledAhead::ScrambledAhead(std::vector<WriterEntry> entries, std::iostream& staging)
+    : entries_(std::move(entries)), staging_(staging), thread_([this] { Run(); }) {}
+
+ScrambledAhead::~ScrambledAhead() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void ScrambledAhead::Run() {
+    struct Stopped {};
+    try {
+        for (const WriterEntry& entry : entries_) {
+            if (entry.bytes) continue;  // held in memory: written from there, never staged
+            ReadScrambledChunks(entry, [this](std::string& chunk) {
+                if (stop_) throw Stopped{};
+                staging_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                if (!staging_) throw Error(std::string(messages::kStreamWriteError));
+            });
+        }
+        staging_.flush();
+        if (!staging_) throw Error(std::string(messages::kStreamWriteError));
+    } catch (const Stopped&) {
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+std::iostream& ScrambledAhead::Finish() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    staging_.seekg(0);
+    if (!staging_) throw Error(std::string(messages::kStreamReadError));
+    return staging_;
+}
+
 void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
                     std::string_view basePath, std::string_view signature,
-                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress) {
+                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress,
+                    ScrambledAhead* ahead) {
     if (signature.size() >= TContainerTrailer::kTextFieldSize) {
         throw Error(messages::SignatureTooLong());
     }
@@ -138,18 +192,40 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     trailer.BasePath = TContainerTrailer::TextField(basePath);
     trailer.Signature = TContainerTrailer::TextField(signature);
 
-    Output output(out, total, progress);
-    output.AppendFileBytes(readerProgram, programSize, false);
-    auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
-    Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
-    output.Write(index.data(), index.size());
-    for (const WriterEntry& entry : entries) {
-        if (entry.bytes) {
-            output.AppendScrambled(*entry.bytes);
-        } else {
-            output.AppendFileBytes(entry.source, entry.size, true);
+    const std::size_t early = ahead != nullptr ? ahead->Entries().size() : 0;
+    for (std::size_t i = 0; i < early; ++i) {
+        const WriterEntry& made = ahead->Entries()[i];
+        if (i >= entries.size() || made.storePath != entries[i].storePath ||
+            made.size != entries[i].size) {
+            throw std::logic_error("WriteContainer: entries differ from the ones read ahead");
         }
     }
+
+    Output output(out, total, progress);
+    const ChunkSink write = [&](std::string& chunk) { output.Write(chunk); };
+    ReadFileChunks(readerProgram, programSize, false, write);
+    auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
+    Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
+    output.Write(index);
+    std::iostream* staged = early > 0 ? &ahead->Finish() : nullptr;
+    std::string buffer;
+    for (std::size_t i = 0; i < early; ++i) {
+        if (entries[i].bytes) {
+            ReadScrambledChunks(entries[i], write);
+            continue;
+        }
+        for (std::uint64_t left = entries[i].size; left > 0;) {
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+            buffer.resize(n);
+            staged->read(buffer.data(), static_cast<std::streamsize>(n));
+            if (staged->gcount() != static_cast<std::streamsize>(n)) {
+                throw Error(std::string(messages::kStreamReadError));
+            }
+            output.Write(buffer);
+            left -= n;
+        }
+    }
+    for (std::size_t i = early; i < entries.size(); ++i) ReadScrambledChunks(entries[i], write);
     const auto bytes = trailer.Serialize();
     output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     out.flush();

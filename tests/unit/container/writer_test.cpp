@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -175,16 +176,62 @@ TEST(Writer, AcceptsFieldsOfExactly255Bytes) {
     EXPECT_EQ(out.str().size(), 4u + 520u);
 }
 
+// Writes entries whole, or the first `ahead` of them scrambled ahead into staging.
+std::string Written(const std::string& program, const std::vector<WriterEntry>& entries,
+                    std::size_t ahead, std::stringstream& staging) {
+    std::ostringstream out;
+    std::optional<ScrambledAhead> early;
+    if (ahead > 0) early.emplace(std::vector(entries.begin(), entries.begin() + ahead), staging);
+    WriteContainer(out, program, kBase, "s", entries, {}, early ? &*early : nullptr);
+    return out.str();
+}
+
+TEST(Writer, FilesScrambledAheadGiveTheSameContainer) {
+    ScratchDir dir;
+    const std::string program = dir.Write("reader", "prog");
+    std::string big(2'500'000, '\0');  // spans several chunks
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13 + i / 509);
+    const std::vector<WriterEntry> entries = {
+        {"big.bin", dir.Write("big", big), big.size()},
+        {"empty.txt", dir.Write("empty", ""), 0},
+        InMemoryEntry("settings", "TITLE=Course"),
+        {"index.htm", dir.Write("index", "<html>home</html>"), 17},
+    };
+    std::stringstream unused;
+    const std::string whole = Written(program, entries, 0, unused);
+    for (std::size_t ahead = 1; ahead <= entries.size(); ++ahead) {
+        std::stringstream staging;
+        EXPECT_TRUE(Written(program, entries, ahead, staging) == whole) << ahead << " ahead";
+        // Only files go to the staging file; the settings held in memory never do.
+        std::uint64_t files = 0;
+        for (std::size_t i = 0; i < ahead; ++i) files += entries[i].bytes ? 0 : entries[i].size;
+        EXPECT_EQ(staging.str().size(), files) << ahead << " ahead";
+    }
+    // Given up before the container is written: the thread stops, nothing waits for it.
+    std::stringstream abandonedStaging;
+    { ScrambledAhead abandoned(std::vector<WriterEntry>(40, entries[0]), abandonedStaging); }
+}
+
 TEST(Writer, SourceWhoseLengthChangedIsAnError) {
     ScratchDir dir;
     const std::string program = dir.Write("reader", "prog");
     const std::string file = dir.Write("file", "abc");
-    for (const std::uint64_t claimed : {2u, 4u}) {
-        std::ostringstream out;
-        EXPECT_EQ(ErrorMessage([&] {
-                      WriteContainer(out, program, kBase, "s", {{"a", file, claimed}});
-                  }),
-                  file + " changed while it was being packed");
+    const std::string missing = (dir.Path() / "missing").string();
+    const struct {
+        WriterEntry entry;
+        std::string message;
+    } cases[] = {
+        {{"a", file, 2}, file + " changed while it was being packed"},
+        {{"a", file, 4}, file + " changed while it was being packed"},
+        {{"a", missing, 0}, missing + " could not be opened."},
+    };
+    for (const auto& c : cases) {
+        // Read while writing, or ahead (the error then comes where the writer reaches the file).
+        for (std::size_t ahead : {0, 1}) {
+            std::stringstream staging;
+            EXPECT_EQ(ErrorMessage([&] { Written(program, {c.entry}, ahead, staging); }), c.message)
+                << c.message << ", " << ahead << " ahead";
+        }
     }
 }
 

@@ -126,6 +126,14 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
 
+    // While the pages are indexed, the author's files are read and scrambled into a second
+    // temporary file, which the container then copies.
+    std::optional<OutputFile> staging;
+    std::optional<ScrambledAhead> ahead;
+    if (!parsed.Has("--no-search")) {
+        staging.emplace(project.output);
+        ahead.emplace(entries, staging->Stream());
+    }
     // The search index (or the mark that there is none) goes after the runtime, from memory.
     ProgressBar indexing("Indexing");
     SearchEntry search = BuildSearchEntry(
@@ -137,8 +145,10 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar("Writing ");
-    WriteContainer(out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,
-                   [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
+    WriteContainer(
+        out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,
+        [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); },
+        ahead ? &*ahead : nullptr);
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);

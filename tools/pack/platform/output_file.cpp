@@ -46,7 +46,8 @@ fs::perms ExecuteWhereReadable(const fs::path& file) {
 
 OutputFile::OutputFile(fs::path target)
     : target_(std::move(target)), temporary_([this] { return CreateTemporaryBeside(target_); }) {
-    stream_.open(temporary_.Path(), std::ios::binary | std::ios::trunc);
+    stream_.open(temporary_.Path(),
+                 std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
     if (!stream_) {
         std::error_code ignored;
         fs::remove(temporary_.Path(), ignored);

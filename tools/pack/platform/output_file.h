@@ -18,7 +18,8 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::ostream& Stream() { return stream_; }
+    // Written, and read back if need be.
+    std::iostream& Stream() { return stream_; }
     // The file keeps the mode it was created with (0666 less the umask); an executable also gets
     // the execute bit wherever it has the read bit.
     enum class Mode { Normal, Executable };
@@ -29,7 +30,7 @@ class OutputFile {
   private:
     std::filesystem::path target_;
     RemovedOnSignal temporary_;
-    std::ofstream stream_;
+    std::fstream stream_;
     bool committed_ = false;
 };
 
