@@ -1,10 +1,12 @@
 #include "search_entries.h"
 
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
+#include <exception>
 #include <fstream>
-#include <future>
-#include <iterator>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "code_page.h"
@@ -26,11 +28,91 @@ namespace {
 
 constexpr std::size_t kPagesPerBatch = 16;
 
-std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(messages::CouldNotBeOpened(file.string()));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The page's bytes as listed (a file that changed meanwhile is the container writer's to report).
+std::string ReadPage(const WriterEntry& entry) {
+    if (entry.bytes) return *entry.bytes;
+    std::ifstream in(entry.source, std::ios::binary);
+    if (!in) throw Error(messages::CouldNotBeOpened(entry.source.string()));
+    std::string bytes(static_cast<std::size_t>(entry.size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
+
+using Batch = std::vector<IndexablePage>;
+
+// Reads batches of pages on worker threads, one per core, at most `ahead` batches beyond the one
+// the indexer takes next, and hands them over in their order.
+class BatchReader {
+  public:
+    BatchReader(std::size_t batches, std::size_t ahead, std::function<Batch(std::size_t)> read)
+        : batches_(batches), ahead_(ahead), read_(std::move(read)) {
+        const std::size_t workers = std::min<std::size_t>(
+            std::max(1u, std::thread::hardware_concurrency()), std::max<std::size_t>(1, batches));
+        for (std::size_t i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    ~BatchReader() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+    BatchReader(const BatchReader&) = delete;
+    BatchReader& operator=(const BatchReader&) = delete;
+
+    // Waits for the batch after the last one taken; throws what reading it threw.
+    Batch TakeNext() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_.count(taken_) > 0; });
+        auto node = done_.extract(taken_++);
+        changed_.notify_all();
+        if (node.mapped().failure) std::rethrow_exception(node.mapped().failure);
+        return std::move(node.mapped().pages);
+    }
+
+  private:
+    struct Done {
+        Batch pages;
+        std::exception_ptr failure;
+    };
+
+    void Work() {
+        for (;;) {
+            std::size_t batch = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(
+                    lock, [&] { return stop_ || next_ >= batches_ || next_ < taken_ + ahead_; });
+                if (stop_ || next_ >= batches_) return;
+                batch = next_++;
+            }
+            Done done;
+            try {
+                done.pages = read_(batch);
+            } catch (...) {
+                done.failure = std::current_exception();
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                done_.emplace(batch, std::move(done));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const std::size_t batches_;
+    const std::size_t ahead_;
+    const std::function<Batch(std::size_t)> read_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;   // the next batch a worker starts
+    std::size_t taken_ = 0;  // batches the indexer took
+    std::map<std::size_t, Done> done_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace
 
@@ -49,27 +131,22 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
     std::uint64_t done = 0;
     // Pages are read, parsed and compressed in batches on every core, a bounded way ahead,
     // while this thread indexes them in their order.
-    const auto readBatch = [&pages](std::size_t first, std::size_t end) {
-        std::vector<IndexablePage> ready;
-        ready.reserve(end - first);
-        for (std::size_t i = first; i < end; ++i) {
-            const WriterEntry& entry = *pages[i];
-            ready.push_back(PrepareForIndex(ExtractPageText(
-                entry.bytes ? *entry.bytes : ReadWholeFile(entry.source), kDefaultCodePage)));
-        }
-        return ready;
-    };
-    const std::size_t ahead = 2 * std::max(1u, std::thread::hardware_concurrency());
-    std::deque<std::future<std::vector<IndexablePage>>> batches;
-    std::size_t queued = 0;
+    const std::size_t batches = (pages.size() + kPagesPerBatch - 1) / kPagesPerBatch;
+    BatchReader reader(batches, 2 * std::max(1u, std::thread::hardware_concurrency()),
+                       [&pages](std::size_t batch) {
+                           const std::size_t first = batch * kPagesPerBatch;
+                           const std::size_t end = std::min(first + kPagesPerBatch, pages.size());
+                           Batch ready;
+                           ready.reserve(end - first);
+                           for (std::size_t i = first; i < end; ++i) {
+                               ready.push_back(PrepareForIndex(
+                                   ExtractPageText(ReadPage(*pages[i]), kDefaultCodePage)));
+                           }
+                           return ready;
+                       });
     SearchIndexBuilder builder;
     for (std::size_t indexed = 0; indexed < pages.size();) {
-        while (queued < pages.size() && batches.size() < ahead) {
-            const std::size_t end = std::min(queued + kPagesPerBatch, pages.size());
-            batches.push_back(std::async(std::launch::async, readBatch, queued, end));
-            queued = end;
-        }
-        for (const IndexablePage& page : batches.front().get()) {
+        for (const IndexablePage& page : reader.TakeNext()) {
             done += pages[indexed]->size;
             const std::string& storePath = pages[indexed++]->storePath;
             for (const std::string& warning : page.text.warnings) {
@@ -77,7 +154,6 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
             }
             builder.AddPage(storePath, page);
         }
-        batches.pop_front();
         if (progress) progress(done, total);
     }
     search.bytes = builder.Finish();
