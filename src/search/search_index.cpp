@@ -3,9 +3,16 @@
 #include <sqlite3.h>
 #include <zstd.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "error.h"
 #include "search_messages.h"
@@ -313,12 +320,54 @@ std::string SearchIndexBuilder::Finish() {
     return entry;
 }
 
+// Memory for the database image, which the first search reads from end to end. On Linux a large
+// image lies in huge pages where the system offers them: touching tens of megabytes of fresh
+// memory 4 KiB at a time is much of a first search's time, on virtual machines most of all.
+struct SearchIndex::Image {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+
+    static std::unique_ptr<Image> Allocate(std::uint64_t size) {
+        if (size > std::numeric_limits<std::size_t>::max() - kHugePage) return nullptr;
+        auto image = std::make_unique<Image>();
+        image->size = static_cast<std::size_t>(size);
+#ifdef __linux__
+        image->mapped = image->size + kHugePage;
+        void* mapping = mmap(nullptr, image->mapped, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return nullptr;
+        image->mapping = mapping;
+        madvise(mapping, image->mapped, MADV_HUGEPAGE);  // a hint: may well be ignored
+        const auto at = reinterpret_cast<std::uintptr_t>(mapping);
+        image->data = reinterpret_cast<unsigned char*>((at + kHugePage - 1) & ~(kHugePage - 1));
+#else
+        image->data = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(1, size)));
+        if (image->data == nullptr) return nullptr;
+#endif
+        return image;
+    }
+    ~Image() {
+#ifdef __linux__
+        if (mapping != nullptr) munmap(mapping, mapped);
+#else
+        std::free(data);
+#endif
+    }
+
+  private:
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+#ifdef __linux__
+    void* mapping = nullptr;
+    std::size_t mapped = 0;
+#endif
+};
+
 SearchIndex::SearchIndex(std::string_view entry) {
-    const std::string_view image = CheckSearchEntry(entry);
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-    if (copy == nullptr) Fail(messages::kIndexUnreadable);
-    std::memcpy(copy, image.data(), image.size());
-    Open(copy, image.size());
+    const std::string_view bytes = CheckSearchEntry(entry);
+    std::unique_ptr<Image> image = Image::Allocate(bytes.size());
+    if (image == nullptr) Fail(messages::kIndexUnreadable);
+    std::memcpy(image->data, bytes.data(), bytes.size());
+    Open(std::move(image));
 }
 
 SearchIndex::SearchIndex(std::uint64_t entrySize, const EntryReader& read) {
@@ -327,33 +376,27 @@ SearchIndex::SearchIndex(std::uint64_t entrySize, const EntryReader& read) {
     read(header.size(), header.data());
     const std::uint64_t length = CheckHeader(header, entrySize);
     // The length is the entry's own, which the store has checked against the file.
-    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(length));
+    std::unique_ptr<Image> image = Image::Allocate(length);
     if (image == nullptr) Fail(messages::kIndexUnreadable);
-    try {
-        read(static_cast<std::size_t>(length), reinterpret_cast<char*>(image));
-        const Sha256Digest digest =
-            Sha256Of(std::string_view(reinterpret_cast<const char*>(image), length));
-        if (std::memcmp(digest.data(), header.data() + 24, digest.size()) != 0) {
-            Fail(messages::kIndexDigestMismatch);
-        }
-    } catch (...) {
-        sqlite3_free(image);
-        throw;
+    read(image->size, reinterpret_cast<char*>(image->data));
+    const Sha256Digest digest =
+        Sha256Of(std::string_view(reinterpret_cast<const char*>(image->data), image->size));
+    if (std::memcmp(digest.data(), header.data() + 24, digest.size()) != 0) {
+        Fail(messages::kIndexDigestMismatch);
     }
-    Open(image, length);
+    Open(std::move(image));
 }
 
-void SearchIndex::Open(unsigned char* image, std::uint64_t size) {
+void SearchIndex::Open(std::unique_ptr<Image> image) {
+    image_ = std::move(image);
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_free(image);
         sqlite3_close(db_);
         Fail(messages::kIndexUnreadable);
     }
-    // SQLite owns the image from here, whatever happens.
-    const auto length = static_cast<sqlite3_int64>(size);
-    if (sqlite3_deserialize(db_, "main", image, length, length,
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
-        SQLITE_OK) {
+    // Read only and never resized: the memory stays the index's, and goes after SQLite closes.
+    const auto length = static_cast<sqlite3_int64>(image_->size);
+    if (sqlite3_deserialize(db_, "main", image_->data, length, length,
+                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
         sqlite3_close(db_);
         Fail(messages::kIndexUnreadable);
     }

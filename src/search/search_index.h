@@ -98,9 +98,10 @@ class SearchIndex {
     std::vector<SearchHit> Search(std::string_view typed, std::size_t limit) const;
 
   private:
-    // Opens image (from sqlite3_malloc64, size bytes), which SQLite then owns.
-    void Open(unsigned char* image, std::uint64_t size);
+    struct Image;  // the database image's memory, freed after SQLite has closed it
+    void Open(std::unique_ptr<Image> image);
 
+    std::unique_ptr<Image> image_;
     sqlite3* db_ = nullptr;
 };
 
