@@ -51,10 +51,11 @@ Files WithIndex(Files files, bool damaged) {
     return files;
 }
 
-// The reader's window: its caption grows a segment per page with DEBUGMODE.
+// The reader's window: its caption grows a segment per page with DEBUGMODE. Empty when none
+// appeared in time.
 QString ReaderWindowOf() {
     QString window;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             window =
                 RunTool("xdotool", {"search", "--onlyvisible", "--name", "^Search Test 1( |$)"})
