@@ -90,6 +90,16 @@ PackEntries Entries(const PackProject& project, const std::string& settings) {
     return pack;
 }
 
+// True when the output's disk has room for the files twice over and as much again for the index
+// and the rest, so that staging them never makes a pack fail that would have fitted without.
+bool RoomToStage(const fs::path& output, const std::vector<WriterEntry>& entries) {
+    std::uint64_t files = 0;
+    for (const WriterEntry& entry : entries) files += entry.size;
+    std::error_code failed;
+    const fs::space_info space = fs::space(fs::absolute(output).parent_path(), failed);
+    return !failed && space.available / 3 >= files;
+}
+
 // Refuses a settings document that would stop the reader at start-up, unless forced; returns the
 // warnings (and forced errors) for the caller to print.
 std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
@@ -127,10 +137,10 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     const std::size_t authorFiles = entries.size() - 1;
 
     // While the pages are indexed, the author's files are read and scrambled into a second
-    // temporary file, which the container then copies.
+    // temporary file, which the container then copies, where the disk has room for that.
     std::optional<OutputFile> staging;
     std::optional<ScrambledAhead> ahead;
-    if (!parsed.Has("--no-search")) {
+    if (!parsed.Has("--no-search") && RoomToStage(project.output, entries)) {
         staging.emplace(project.output);
         ahead.emplace(entries, staging->Stream());
     }
