@@ -19,11 +19,17 @@ using testing::ScratchDir;
 
 constexpr const char* kBase = "D:\\Books\\Course One\\";
 
+// A file's bytes that span several of the writer's chunks and do not repeat with a short period.
+std::string BigBytes() {
+    std::string big(3'000'000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    return big;
+}
+
 TEST(Writer, WrittenContainerReadsBack) {
     ScratchDir dir;
     const std::string program = dir.Write("reader", "#!reader program\n");
-    std::string big(3'000'000, '\0');  // spans several chunks
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string big = BigBytes();
     const std::vector<WriterEntry> entries = {
         {"Index.htm", dir.Write("index", "<html>home</html>"), 17},
         {"empty.txt", dir.Write("empty", ""), 0},
@@ -189,8 +195,7 @@ std::string Written(const std::string& program, const std::vector<WriterEntry>& 
 TEST(Writer, FilesScrambledAheadGiveTheSameContainer) {
     ScratchDir dir;
     const std::string program = dir.Write("reader", "prog");
-    std::string big(2'500'000, '\0');  // spans several chunks
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13 + i / 509);
+    const std::string big = BigBytes();
     const std::vector<WriterEntry> entries = {
         {"big.bin", dir.Write("big", big), big.size()},
         {"empty.txt", dir.Write("empty", ""), 0},
