@@ -8,11 +8,14 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "error.h"
 #include "search_messages.h"
@@ -23,6 +26,10 @@ namespace folivra {
 namespace {
 
 // Titles count ten times and headings five times as much as body text; the path is not text.
+// The index's own rank is bm25 with these weights; the reader ranks with RankFunction, which
+// gives the same scores faster.
+#define FOLIVRA_COLUMN_WEIGHTS "0.0, 10.0, 5.0, 1.0"
+
 // The index keeps no copy of the text: headings and body are kept zstd-compressed in
 // page_text and unpacked by the view that FTS5 reads them through, which it does only for the
 // snippets of the rows shown.
@@ -35,7 +42,7 @@ CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS 
 CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
     content = 'page_content', content_rowid = 'id',
     tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
-INSERT INTO pages(pages, rank) VALUES('rank', 'bm25(0.0, 10.0, 5.0, 1.0)');
+INSERT INTO pages(pages, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_COLUMN_WEIGHTS R"SQL()');
 CREATE VIRTUAL TABLE spaceless USING fts5(text, tokenize = 'trigram');
 )SQL";
 
@@ -163,6 +170,145 @@ void Execute(sqlite3* db, const char* sql) {
 std::int64_t Count(sqlite3* db, const char* sql) {
     Prepared count(db, sql);
     return count.Step() ? count.Int(0) : 0;
+}
+
+// FTS5 keeps a row's column lengths in tokens as SQLite varints, one a column: 7 bits a byte,
+// most significant first, the high bit set on every byte but the last (the ninth keeps 8 bits).
+// Their sum, or nullopt when the bytes end inside one.
+std::optional<std::uint64_t> SumOfVarints(const unsigned char* bytes, std::size_t size) {
+    std::uint64_t total = 0;
+    for (std::size_t at = 0; at < size;) {
+        std::uint64_t value = 0;
+        for (int length = 1;; ++length) {
+            if (at >= size) return std::nullopt;
+            const unsigned char byte = bytes[at++];
+            if (length == 9) {
+                value = (value << 8) | byte;
+                break;
+            }
+            value = (value << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0) break;
+        }
+        total += std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max());
+    }
+    return total;
+}
+
+// Each page's length in tokens by row id, read once from FTS5's table of row sizes; throws Error
+// when that table is not as the builder writes it (row ids 1 to the number of rows).
+std::vector<std::uint32_t> ReadPageLengths(sqlite3* db) {
+    const std::int64_t rows = Count(db, "SELECT count(*) FROM pages_docsize");
+    std::vector<std::uint32_t> lengths(static_cast<std::size_t>(rows) + 1, 0);
+    Prepared sizesOf(db, "SELECT id, sz FROM pages_docsize");
+    while (sizesOf.Step()) {
+        const std::int64_t id = sizesOf.Int(0);
+        const auto* sizes =
+            static_cast<const unsigned char*>(sqlite3_column_blob(sizesOf.get(), 1));
+        const int size = sqlite3_column_bytes(sizesOf.get(), 1);
+        const std::optional<std::uint64_t> total =
+            sizes == nullptr ? std::optional<std::uint64_t>(0)
+                             : SumOfVarints(sizes, static_cast<std::size_t>(size));
+        if (id < 1 || id > rows || !total) throw Error("SQLite: row sizes out of order");
+        lengths[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(*total, std::numeric_limits<std::uint32_t>::max()));
+    }
+    return lengths;
+}
+
+// What RankFunction keeps for one query: each phrase's inverse document frequency.
+struct RankData {
+    double averageLength = 0;
+    std::vector<double> idf;
+    std::vector<double> frequency;  // of the row at hand, weighted by column
+};
+
+int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<sqlite3_int64*>(count);
+    return SQLITE_OK;
+}
+
+// FTS5's bm25, term for term (k1 = 1.2, b = 0.75, the same inverse document frequencies and
+// column weights), except that a row's length comes from the lengths read at opening. FTS5 looks
+// it up in its table of row sizes for every matching row, which was most of the time of a query
+// that matches most pages.
+void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
+                  int weightCount, sqlite3_value** weights) {
+    const auto& lengths = *static_cast<const std::vector<std::uint32_t>*>(api->xUserData(fts));
+    auto* data = static_cast<RankData*>(api->xGetAuxdata(fts, 0));
+    int rc = SQLITE_OK;
+    if (data == nullptr) {
+        auto made = std::make_unique<RankData>();
+        sqlite3_int64 rows = 0, tokens = 0;
+        rc = api->xRowCount(fts, &rows);
+        if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &tokens);
+        made->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+        const int phrases = api->xPhraseCount(fts);
+        for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+            sqlite3_int64 hits = 0;
+            rc = api->xQueryPhrase(fts, i, &hits, CountRow);
+            const double idf = std::log((static_cast<double>(rows - hits) + 0.5) /
+                                        (static_cast<double>(hits) + 0.5));
+            made->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+        }
+        made->frequency.resize(made->idf.size());
+        if (rc == SQLITE_OK) {
+            data = made.get();
+            rc = api->xSetAuxdata(fts, made.release(),
+                                  [](void* p) { delete static_cast<RankData*>(p); });
+        }
+    }
+    int instances = 0;
+    if (rc == SQLITE_OK) {
+        std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
+        rc = api->xInstCount(fts, &instances);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+        int phrase = 0, column = 0, offset = 0;
+        rc = api->xInst(fts, i, &phrase, &column, &offset);
+        if (rc == SQLITE_OK && phrase >= 0 &&
+            static_cast<std::size_t>(phrase) < data->frequency.size()) {
+            data->frequency[static_cast<std::size_t>(phrase)] +=
+                weightCount > column ? sqlite3_value_double(weights[column]) : 1.0;
+        }
+    }
+    double length = 0;
+    if (rc == SQLITE_OK) {
+        const sqlite3_int64 row = api->xRowid(fts);
+        if (row > 0 && static_cast<std::uint64_t>(row) < lengths.size()) {
+            length = lengths[static_cast<std::size_t>(row)];
+        } else {
+            int tokens = 0;
+            rc = api->xColumnSize(fts, -1, &tokens);
+            length = tokens;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    constexpr double k1 = 1.2, b = 0.75;
+    double score = 0;
+    for (std::size_t i = 0; i < data->idf.size(); ++i) {
+        const double f = data->frequency[i];
+        score +=
+            data->idf[i] * (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * length / data->averageLength));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+// Adds RankFunction as folivra_rank, its row lengths those given.
+void AddRankFunction(sqlite3* db, const std::vector<std::uint32_t>& lengths) {
+    fts5_api* api = nullptr;
+    {
+        Prepared get(db, "SELECT fts5(?1)");
+        sqlite3_bind_pointer(get.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        get.Step();
+    }
+    if (api == nullptr || api->iVersion < 2 ||
+        api->xCreateFunction(api, "folivra_rank", const_cast<std::vector<std::uint32_t>*>(&lengths),
+                             RankFunction, nullptr) != SQLITE_OK) {
+        throw Error("SQLite: FTS5 cannot take a ranking function");
+    }
 }
 
 std::string MarkText(char mark) {
@@ -406,6 +552,8 @@ void SearchIndex::Open(std::unique_ptr<Image> image) {
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
         Count(db_, "SELECT count(*) FROM page_text");
+        pageLengths_ = ReadPageLengths(db_);
+        AddRankFunction(db_, pageLengths_);
         Count(db_, "SELECT count(*) FROM pages WHERE pages MATCH 'folivra'");
         Count(db_, "SELECT count(*) FROM spaceless");
     } catch (const Error&) {
@@ -434,7 +582,7 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     if (words) {
         sql =
             "SELECT rowid, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
-            "WHERE pages MATCH ?1";
+            "WHERE pages MATCH ?1 AND rank MATCH 'folivra_rank(" FOLIVRA_COLUMN_WEIGHTS ")'";
         if (spaceless)
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {

@@ -102,6 +102,7 @@ class SearchIndex {
     void Open(std::unique_ptr<Image> image);
 
     std::unique_ptr<Image> image_;
+    std::vector<std::uint32_t> pageLengths_;  // in tokens, by row id; see folivra_rank
     sqlite3* db_ = nullptr;
 };
 

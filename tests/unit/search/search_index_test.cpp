@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "search_messages.h"
+#include "search_query.h"
 #include "sha256.h"
 
 namespace folivra {
@@ -140,17 +141,69 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
     EXPECT_EQ(CheckSearchEntry(good), image);
 }
 
-// A hostile or damaged row of kept text loses its snippet, never the search.
-TEST(SearchIndex, AnUnreadableKeptTextLosesOnlyItsSnippet) {
-    const std::string good = SampleEntry();
+// The entry's database opened as it is, to look at or change with SQL; nullptr if it will not.
+sqlite3* OpenImage(const std::string& entry) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    const std::string image = good.substr(kSearchHeaderSize);
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
+    const std::string image = entry.substr(kSearchHeaderSize);
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     image.copy(reinterpret_cast<char*>(copy), image.size());
-    ASSERT_EQ(sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
-                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE),
-              SQLITE_OK);
+    if (sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The reader ranks with FTS5's bm25, with the page lengths read once: the same order as bm25
+// itself over pages of 3 to 17,000 words (lengths kept in one, two and three bytes).
+TEST(SearchIndex, RanksAsBm25Does) {
+    SearchIndexBuilder builder;
+    const int lengths[] = {3, 60, 130, 900, 17000};
+    int page = 0;
+    for (const int length : lengths) {
+        for (int hits = 1; hits <= 4; ++hits) {
+            std::string body;
+            for (int i = 0; i < length; ++i) body += i % 500 == 0 ? "harbour " : "filler ";
+            for (int i = 0; i < hits; ++i) body += "beacon ";
+            const bool titled = page % 5 == 0, headed = page % 3 == 0;
+            builder.AddPage("p" + std::to_string(page) + ".htm",
+                            Page(titled ? "Beacon page" : "Page", headed ? "Beacon" : "", body));
+            ++page;
+        }
+    }
+    const std::string entry = builder.Finish();
+    const SearchIndex index(entry);
+    sqlite3* db = OpenImage(entry);
+    ASSERT_NE(db, nullptr);
+    for (const char* typed : {"beacon", "beac", "beacon harbour", "page"}) {
+        sqlite3_stmt* bm25 = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "SELECT path FROM page_text JOIN (SELECT rowid AS row, "
+                                     "bm25(pages, 0.0, 10.0, 5.0, 1.0) AS score FROM pages WHERE "
+                                     "pages MATCH ?1) ON id = row ORDER BY score",
+                                     -1, &bm25, nullptr),
+                  SQLITE_OK);
+        const std::string query = BuildSearchQuery(typed).words;
+        sqlite3_bind_text(bm25, 1, query.data(), static_cast<int>(query.size()), SQLITE_STATIC);
+        std::vector<std::string> expected;
+        while (sqlite3_step(bm25) == SQLITE_ROW) {
+            expected.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(bm25, 0)),
+                                  sqlite3_column_bytes(bm25, 0));
+        }
+        sqlite3_finalize(bm25);
+        EXPECT_FALSE(expected.empty()) << typed;
+        EXPECT_EQ(Paths(index.Search(typed, 100)), expected) << typed;
+    }
+    sqlite3_close(db);
+}
+
+// A hostile or damaged row of kept text loses its snippet, never the search.
+TEST(SearchIndex, AnUnreadableKeptTextLosesOnlyItsSnippet) {
+    sqlite3* db = OpenImage(SampleEntry());
+    ASSERT_NE(db, nullptr);
     // A frame that claims 1 GB, and one that is no frame at all.
     ASSERT_EQ(sqlite3_exec(db,
                            "UPDATE page_text SET packed = x'28B52FFDA000000040' WHERE id = 1;"
