@@ -296,6 +296,144 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
     sqlite3_result_double(context, -1.0 * score);
 }
 
+// What SnippetFunction gathers while the column's text is tokenized.
+struct SnippetWindow {
+    int first = 0;                  // the window's first token
+    int end = 0;                    // one past its last
+    int count = 0;                  // tokens seen so far
+    std::vector<int> begins, ends;  // byte offsets of the window's tokens
+    bool more = false;              // a token follows the window
+};
+
+constexpr int kWindowFull = SQLITE_DONE;  // stops the tokenizer: the window is complete
+
+int OnSnippetToken(void* state, int flags, const char*, int, int begin, int end) {
+    auto& window = *static_cast<SnippetWindow*>(state);
+    if (flags & FTS5_TOKEN_COLOCATED) return SQLITE_OK;
+    const int index = window.count++;
+    if (index >= window.end) {
+        window.more = true;
+        return kWindowFull;
+    }
+    if (index >= window.first) {
+        window.begins.push_back(begin);
+        window.ends.push_back(end);
+    }
+    return SQLITE_OK;
+}
+
+// snippet_text(table, column, start mark, end mark, ellipsis, tokens): a window of that many
+// tokens of the column, the one that holds the most different phrases of the query (the first
+// such), the matches in it between the marks, an ellipsis where text was left out. FTS5's own
+// snippet scores a window for every match against every other match, which took seconds for a
+// long page full of one word; this one goes through the matches once and tokenizes the column
+// only up to the window's end.
+void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
+                     int argc, sqlite3_value** argv) {
+    if (argc != 5) {
+        sqlite3_result_error(context, "snippet_text: five arguments", -1);
+        return;
+    }
+    const int column = sqlite3_value_int(argv[0]);
+    const auto text = [&](int n) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[n]));
+        return std::string_view(bytes == nullptr ? "" : bytes,
+                                static_cast<std::size_t>(sqlite3_value_bytes(argv[n])));
+    };
+    const std::string_view open = text(1), close = text(2), ellipsis = text(3);
+    const int tokens = std::clamp(sqlite3_value_int(argv[4]), 1, 64);
+
+    // The matches in the column: (token offset, phrase), and the tokens each covers.
+    int instances = 0;
+    int rc = api->xInstCount(fts, &instances);
+    std::vector<std::pair<int, int>> matches;
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+        int phrase = 0, in = 0, offset = 0;
+        rc = api->xInst(fts, i, &phrase, &in, &offset);
+        if (rc == SQLITE_OK && in == column && offset >= 0) matches.emplace_back(offset, phrase);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    std::sort(matches.begin(), matches.end());
+
+    // The window: slid from match to match, kept where it holds the most different phrases.
+    const int phrases = api->xPhraseCount(fts);
+    std::vector<int> seen(static_cast<std::size_t>(std::max(phrases, 0)), 0);
+    int distinct = 0, best = 0, bestFirst = 0, bestLast = 0;
+    for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
+        const auto add = [&](std::size_t m, int step) {
+            const int phrase = matches[m].second;
+            if (phrase < 0 || phrase >= phrases) return;
+            int& n = seen[static_cast<std::size_t>(phrase)];
+            if (step > 0 && n++ == 0) ++distinct;
+            if (step < 0 && --n == 0) --distinct;
+        };
+        add(head, +1);
+        while (matches[head].first - matches[tail].first >= tokens) add(tail++, -1);
+        if (distinct > best) {
+            best = distinct;
+            bestFirst = matches[tail].first;
+            bestLast = matches[head].first;
+        }
+    }
+    SnippetWindow window;
+    window.first = std::max(0, bestFirst - (tokens - 1 - (bestLast - bestFirst)) / 2);
+    int columnTokens = 0;
+    if (api->xColumnSize(fts, column, &columnTokens) == SQLITE_OK && columnTokens > 0) {
+        window.first = std::min(window.first, std::max(0, columnTokens - tokens));
+    }
+    window.end = window.first + tokens;
+
+    const char* body = nullptr;
+    int bodySize = 0;
+    rc = api->xColumnText(fts, column, &body, &bodySize);
+    if (rc == SQLITE_OK && body != nullptr) {
+        rc = api->xTokenize(fts, body, bodySize, &window, OnSnippetToken);
+        if (rc == kWindowFull) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    if (body == nullptr || window.begins.empty()) {
+        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+        return;
+    }
+    // Which of the window's tokens a match covers.
+    std::vector<char> marked(window.begins.size(), 0);
+    for (const auto& [offset, phrase] : matches) {
+        const int size = phrase >= 0 && phrase < phrases ? api->xPhraseSize(fts, phrase) : 1;
+        for (int t = offset; t < offset + std::max(size, 1); ++t) {
+            if (t >= window.first && t < window.first + static_cast<int>(marked.size()))
+                marked[static_cast<std::size_t>(t - window.first)] = 1;
+        }
+    }
+    const std::string_view all(body, static_cast<std::size_t>(bodySize));
+    std::string out;
+    std::size_t at = window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
+    if (window.first > 0) out += ellipsis;
+    for (std::size_t t = 0; t < marked.size(); ++t) {
+        const auto begin = static_cast<std::size_t>(window.begins[t]);
+        const auto end = static_cast<std::size_t>(window.ends[t]);
+        if (begin < at || end > all.size() || begin > end) continue;  // never out of order
+        out += all.substr(at, begin - at);
+        const bool starts = marked[t] && (t == 0 || !marked[t - 1]);
+        const bool ends = marked[t] && (t + 1 == marked.size() || !marked[t + 1]);
+        if (starts) out += open;
+        out += all.substr(begin, end - begin);
+        if (ends) out += close;
+        at = end;
+    }
+    if (window.more) {
+        out += ellipsis;
+    } else {
+        out += all.substr(std::min(at, all.size()));
+    }
+    sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 // Adds RankFunction as folivra_rank, its row lengths those given.
 void AddRankFunction(sqlite3* db, const std::vector<std::uint32_t>& lengths) {
     fts5_api* api = nullptr;
@@ -308,6 +446,9 @@ void AddRankFunction(sqlite3* db, const std::vector<std::uint32_t>& lengths) {
         api->xCreateFunction(api, "folivra_rank", const_cast<std::vector<std::uint32_t>*>(&lengths),
                              RankFunction, nullptr) != SQLITE_OK) {
         throw Error("SQLite: FTS5 cannot take a ranking function");
+    }
+    if (api->xCreateFunction(api, "snippet_text", nullptr, SnippetFunction, nullptr) != SQLITE_OK) {
+        throw Error("SQLite: FTS5 cannot take a snippet function");
     }
 }
 
@@ -581,13 +722,13 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     std::string sql;
     if (words) {
         sql =
-            "SELECT rowid, snippet(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
+            "SELECT rowid, snippet_text(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
             "WHERE pages MATCH ?1 AND rank MATCH 'folivra_rank(" FOLIVRA_COLUMN_WEIGHTS ")'";
         if (spaceless)
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
         sql =
-            "SELECT rowid, snippet(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
+            "SELECT rowid, snippet_text(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
             "WHERE spaceless MATCH ?2";
     }
     sql += " ORDER BY rank LIMIT ?6";

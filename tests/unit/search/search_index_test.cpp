@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
+
 #include "error.h"
 #include "search_messages.h"
 #include "search_query.h"
@@ -76,6 +78,60 @@ TEST(SearchIndex, SnippetsMarkTheMatchesOfTheRowsShown) {
     EXPECT_NE(japanese[0].snippet.find("\x02"), std::string::npos) << japanese[0].snippet;
     EXPECT_EQ(Paths(index.Search("lighthouse", 2)),
               (std::vector<std::string>{"title.htm", "heading.htm"}));
+}
+
+// A body of forty numbered words, some of them replaced, ending with a full stop.
+std::string Words(const std::map<int, std::string>& replaced) {
+    std::string body;
+    for (int i = 0; i < 40; ++i) {
+        const auto found = replaced.find(i);
+        body +=
+            (i ? " " : "") + (found != replaced.end() ? found->second : "w" + std::to_string(i));
+    }
+    return body + ".";
+}
+
+// Twelve words around the matches, the window that holds most of the query (the first such),
+// an ellipsis where words were left out, the whole text when it is short.
+TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
+    const struct {
+        std::map<int, std::string> replaced;
+        const char* typed;
+        std::string snippet;
+    } cases[] = {
+        {{{5, "alpha"}, {30, "alpha"}, {31, "beta"}},
+         "alpha beta",
+         "\xE2\x80\xA6w25 w26 w27 w28 w29 \x02"
+         "alpha beta\x03 w32 w33 w34 w35 w36\xE2\x80\xA6"},
+        {{{5, "alpha"}, {30, "alpha"}},
+         "alpha",
+         "w0 w1 w2 w3 w4 \x02"
+         "alpha\x03 w6 w7 w8 w9 w10 w11\xE2\x80\xA6"},
+        {{{38, "alpha"}},
+         "alpha",
+         "\xE2\x80\xA6w28 w29 w30 w31 w32 w33 w34 w35 w36 w37 \x02"
+         "alpha\x03 w39."},
+    };
+    for (const auto& c : cases) {
+        SearchIndexBuilder builder;
+        builder.AddPage("page.htm", Page("Page", "", Words(c.replaced)));
+        const SearchIndex index(builder.Finish());
+        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
+        ASSERT_EQ(hits.size(), 1u) << c.typed;
+        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
+    }
+    // A long page full of the word: the window comes from the matches, not from every word.
+    std::string full;
+    for (int i = 0; i < 20000; ++i) full += "beacon ";
+    SearchIndexBuilder builder;
+    builder.AddPage("full.htm", Page("Full", "", full));
+    const SearchIndex index(builder.Finish());
+    const std::vector<SearchHit> hits = index.Search("beac", 10);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(
+        hits[0].snippet.starts_with("\x02"
+                                    "beacon beacon"))
+        << hits[0].snippet;
 }
 
 std::string WithImage(std::string_view image, std::uint32_t version = kSearchFormatVersion) {
