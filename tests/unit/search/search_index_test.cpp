@@ -144,6 +144,39 @@ std::string WithImage(std::string_view image, std::uint32_t version = kSearchFor
     return entry.append(image);
 }
 
+// The entry's database opened as it is, to look at or change with SQL; nullptr if it will not.
+sqlite3* OpenImage(const std::string& entry) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
+    const std::string image = entry.substr(kSearchHeaderSize);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    image.copy(reinterpret_cast<char*>(copy), image.size());
+    if (sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// The entry with its database changed by sql, the digest made anew: damage that the digest
+// cannot tell.
+std::string ChangedEntry(const std::string& entry, const char* sql) {
+    sqlite3* db = OpenImage(entry);
+    if (db == nullptr || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql;
+        sqlite3_close(db);
+        return {};
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* changed = sqlite3_serialize(db, "main", &size, 0);
+    std::string result = WithImage(std::string_view(reinterpret_cast<const char*>(changed), size));
+    sqlite3_free(changed);
+    sqlite3_close(db);
+    return result;
+}
+
 struct DamageCase {
     const char* name;
     std::string entry;
@@ -170,6 +203,13 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
         {"not SQLite", WithImage("not a database at all"),
          std::string(messages::kIndexWrongTables)},
         {"SQLite cut", WithImage(image.substr(0, 4096)), std::string(messages::kIndexWrongTables)},
+        // Page lengths that the ranking could not read.
+        {"row size of a row not there",
+         ChangedEntry(good, "UPDATE pages_docsize SET id = 99 WHERE id = 1"),
+         std::string(messages::kIndexWrongTables)},
+        {"row size cut in a varint",
+         ChangedEntry(good, "UPDATE pages_docsize SET sz = x'0281' WHERE id = 1"),
+         std::string(messages::kIndexWrongTables)},
     };
     // The same from memory and read from a store straight into SQLite's memory.
     const auto opens = {
@@ -195,22 +235,6 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
         EXPECT_NO_THROW(open(good));
     }
     EXPECT_EQ(CheckSearchEntry(good), image);
-}
-
-// The entry's database opened as it is, to look at or change with SQL; nullptr if it will not.
-sqlite3* OpenImage(const std::string& entry) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
-    const std::string image = entry.substr(kSearchHeaderSize);
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
-    image.copy(reinterpret_cast<char*>(copy), image.size());
-    if (sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
 }
 
 // The reader ranks with FTS5's bm25, with the page lengths read once: the same order as bm25
@@ -258,20 +282,11 @@ TEST(SearchIndex, RanksAsBm25Does) {
 
 // A hostile or damaged row of kept text loses its snippet, never the search.
 TEST(SearchIndex, AnUnreadableKeptTextLosesOnlyItsSnippet) {
-    sqlite3* db = OpenImage(SampleEntry());
-    ASSERT_NE(db, nullptr);
     // A frame that claims 1 GB, and one that is no frame at all.
-    ASSERT_EQ(sqlite3_exec(db,
-                           "UPDATE page_text SET packed = x'28B52FFDA000000040' WHERE id = 1;"
-                           "UPDATE page_text SET packed = x'0102' WHERE id = 2;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_int64 size = 0;
-    unsigned char* changed = sqlite3_serialize(db, "main", &size, 0);
     const std::string entry =
-        WithImage(std::string_view(reinterpret_cast<const char*>(changed), size));
-    sqlite3_free(changed);
-    sqlite3_close(db);
+        ChangedEntry(SampleEntry(),
+                     "UPDATE page_text SET packed = x'28B52FFDA000000040' WHERE id = 1;"
+                     "UPDATE page_text SET packed = x'0102' WHERE id = 2;");
 
     const SearchIndex index(entry);
     for (const char* typed : {"educacion", "resume"}) {
