@@ -1,17 +1,14 @@
 #include "writer.h"
 
 #include <array>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 #include "error.h"
@@ -45,7 +42,7 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
     return length;
 }
 
-// Receives the bytes of a file chunk by chunk; it may take the chunk's string away.
+// Receives the bytes of a file chunk by chunk.
 using ChunkSink = std::function<void(std::string& chunk)>;
 
 // Gives exactly size bytes of the file in chunks, scrambled from the initial key when asked to.

@@ -343,7 +343,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     const std::string_view open = text(1), close = text(2), ellipsis = text(3);
     const int tokens = std::clamp(sqlite3_value_int(argv[4]), 1, 64);
 
-    // The matches in the column: (token offset, phrase), and the tokens each covers.
+    // The matches in the column: (token offset, phrase), in the order of the text.
     int instances = 0;
     int rc = api->xInstCount(fts, &instances);
     std::vector<std::pair<int, int>> matches;
@@ -362,14 +362,14 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     const int phrases = api->xPhraseCount(fts);
     std::vector<int> seen(static_cast<std::size_t>(std::max(phrases, 0)), 0);
     int distinct = 0, best = 0, bestFirst = 0, bestLast = 0;
+    const auto add = [&](std::size_t m, int step) {  // a match enters or leaves the window
+        const int phrase = matches[m].second;
+        if (phrase < 0 || phrase >= phrases) return;
+        int& n = seen[static_cast<std::size_t>(phrase)];
+        if (step > 0 && n++ == 0) ++distinct;
+        if (step < 0 && --n == 0) --distinct;
+    };
     for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
-        const auto add = [&](std::size_t m, int step) {
-            const int phrase = matches[m].second;
-            if (phrase < 0 || phrase >= phrases) return;
-            int& n = seen[static_cast<std::size_t>(phrase)];
-            if (step > 0 && n++ == 0) ++distinct;
-            if (step < 0 && --n == 0) --distinct;
-        };
         add(head, +1);
         while (matches[head].first - matches[tail].first >= tokens) add(tail++, -1);
         if (distinct > best) {
