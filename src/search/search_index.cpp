@@ -410,27 +410,44 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
                 marked[static_cast<std::size_t>(t - window.first)] = 1;
         }
     }
+    // The marks go around byte ranges, not tokens: the trigram tokenizer's tokens overlap. A run
+    // of matched tokens is one range, and so is a matched token that overlaps the range before.
     const std::string_view all(body, static_cast<std::size_t>(bodySize));
-    std::string out;
-    std::size_t at = window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
-    if (window.first > 0) out += ellipsis;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::size_t windowEnd = 0;
+    bool previousMarked = false;
     for (std::size_t t = 0; t < marked.size(); ++t) {
         const auto begin = static_cast<std::size_t>(window.begins[t]);
         const auto end = static_cast<std::size_t>(window.ends[t]);
-        if (begin < at || end > all.size() || begin > end) continue;  // never out of order
+        if (begin > end || end > all.size()) {  // never out of the text
+            previousMarked = false;
+            continue;
+        }
+        windowEnd = std::max(windowEnd, end);
+        if (marked[t]) {
+            if (!ranges.empty() && (previousMarked || begin < ranges.back().second)) {
+                ranges.back().second = std::max(ranges.back().second, end);
+            } else {
+                ranges.emplace_back(begin, end);
+            }
+        }
+        previousMarked = marked[t];
+    }
+    std::size_t at = window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
+    if (!window.more) windowEnd = all.size();
+    std::string out;
+    if (window.first > 0) out += ellipsis;
+    for (auto [begin, end] : ranges) {
+        begin = std::max(begin, at);
+        if (begin >= end) continue;
         out += all.substr(at, begin - at);
-        const bool starts = marked[t] && (t == 0 || !marked[t - 1]);
-        const bool ends = marked[t] && (t + 1 == marked.size() || !marked[t + 1]);
-        if (starts) out += open;
+        out += open;
         out += all.substr(begin, end - begin);
-        if (ends) out += close;
+        out += close;
         at = end;
     }
-    if (window.more) {
-        out += ellipsis;
-    } else {
-        out += all.substr(std::min(at, all.size()));
-    }
+    out += all.substr(std::min(at, windowEnd), windowEnd - std::min(at, windowEnd));
+    if (window.more) out += ellipsis;
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 

@@ -120,6 +120,26 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
         ASSERT_EQ(hits.size(), 1u) << c.typed;
         EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
     }
+    // Text written without spaces: its trigram tokens overlap, and a match is one marked range.
+    const struct {
+        const char* body;
+        const char* typed;
+        std::string snippet;
+    } spaceless[] = {
+        {"GNU/Linux チュートリアルの始め方", "チュートリアル", "\x02チュートリアル\x03の始め方"},
+        {"GNU/Linux チュートリアルの始め方", "チュートリアル 始め方",
+         "\x02チュートリアル\x03の\x02始め方\x03"},
+        {"あいうえおかきくけこさしすせそチュートリアルたちつてとなにぬねの", "チュートリアル",
+         "\xE2\x80\xA6さしすせそ\x02チュートリアル\x03たち\xE2\x80\xA6"},
+    };
+    for (const auto& c : spaceless) {
+        SearchIndexBuilder builder;
+        builder.AddPage("page.htm", Page("Page", "", c.body));
+        const SearchIndex index(builder.Finish());
+        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
+        ASSERT_EQ(hits.size(), 1u) << c.typed;
+        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
+    }
     // A long page full of the word: the window comes from the matches, not from every word.
     std::string full;
     for (int i = 0; i < 20000; ++i) full += "beacon ";
