@@ -27,15 +27,16 @@ namespace {
 
 // Titles count ten times and headings five times as much as body text; the path is not text.
 // The index's own rank is bm25 with these weights; the reader ranks with RankFunction, which
-// gives the same scores faster.
-#define FOLIVRA_COLUMN_WEIGHTS "0.0, 10.0, 5.0, 1.0"
+// gives the same scores faster. The spaceless table has the same columns but the path.
+#define FOLIVRA_TEXT_WEIGHTS "10.0, 5.0, 1.0"
+#define FOLIVRA_COLUMN_WEIGHTS "0.0, " FOLIVRA_TEXT_WEIGHTS
 
 // The index keeps no copy of the text: headings and body are kept zstd-compressed in
 // page_text and unpacked by the view that FTS5 reads them through, which it does only for the
 // snippets of the rows shown.
 constexpr const char* kSchema = R"SQL(
 PRAGMA page_size = 4096;
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 CREATE TABLE page_text(id INTEGER PRIMARY KEY, path BLOB, title TEXT, packed BLOB);
 CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS headings,
     unpacked_text(packed, 1) AS body FROM page_text;
@@ -43,7 +44,8 @@ CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
     content = 'page_content', content_rowid = 'id',
     tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
 INSERT INTO pages(pages, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_COLUMN_WEIGHTS R"SQL()');
-CREATE VIRTUAL TABLE spaceless USING fts5(text, tokenize = 'trigram');
+CREATE VIRTUAL TABLE spaceless USING fts5(title, headings, body, tokenize = 'trigram');
+INSERT INTO spaceless(spaceless, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_TEXT_WEIGHTS R"SQL()');
 )SQL";
 
 // The most that one page's packed text may unpack to: a page's text stops growing just past
@@ -194,12 +196,14 @@ std::optional<std::uint64_t> SumOfVarints(const unsigned char* bytes, std::size_
     return total;
 }
 
-// Each page's length in tokens by row id, read once from FTS5's table of row sizes; throws Error
-// when that table is not as the builder writes it (row ids 1 to the number of rows).
-std::vector<std::uint32_t> ReadPageLengths(sqlite3* db) {
-    const std::int64_t rows = Count(db, "SELECT count(*) FROM pages_docsize");
+// Each page's length in tokens by row id, read once from an FTS5 table's row sizes (table_docsize);
+// throws Error when that table is not as the builder writes it (row ids 1 to rows).
+std::vector<std::uint32_t> ReadRowLengths(sqlite3* db, const std::string& table,
+                                          std::int64_t rows) {
+    if (Count(db, ("SELECT count(*) FROM " + table).c_str()) > rows)
+        throw Error("SQLite: more row sizes than rows");
     std::vector<std::uint32_t> lengths(static_cast<std::size_t>(rows) + 1, 0);
-    Prepared sizesOf(db, "SELECT id, sz FROM pages_docsize");
+    Prepared sizesOf(db, ("SELECT id, sz FROM " + table).c_str());
     while (sizesOf.Step()) {
         const std::int64_t id = sizesOf.Int(0);
         const auto* sizes =
@@ -451,18 +455,23 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
-// Adds RankFunction as folivra_rank, its row lengths those given.
-void AddRankFunction(sqlite3* db, const std::vector<std::uint32_t>& lengths) {
+// Adds RankFunction as folivra_rank for pages and folivra_rank_spaceless for spaceless, with
+// their tables' row lengths, and SnippetFunction as snippet_text.
+void AddFunctions(sqlite3* db, const std::vector<std::uint32_t>& pageLengths,
+                  const std::vector<std::uint32_t>& spacelessLengths) {
     fts5_api* api = nullptr;
     {
         Prepared get(db, "SELECT fts5(?1)");
         sqlite3_bind_pointer(get.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
         get.Step();
     }
-    if (api == nullptr || api->iVersion < 2 ||
-        api->xCreateFunction(api, "folivra_rank", const_cast<std::vector<std::uint32_t>*>(&lengths),
-                             RankFunction, nullptr) != SQLITE_OK) {
-        throw Error("SQLite: FTS5 cannot take a ranking function");
+    if (api == nullptr || api->iVersion < 2) throw Error("SQLite: FTS5 is too old");
+    for (const auto& [name, lengths] : {std::pair{"folivra_rank", &pageLengths},
+                                        std::pair{"folivra_rank_spaceless", &spacelessLengths}}) {
+        if (api->xCreateFunction(api, name, const_cast<std::vector<std::uint32_t>*>(lengths),
+                                 RankFunction, nullptr) != SQLITE_OK) {
+            throw Error("SQLite: FTS5 cannot take a ranking function");
+        }
     }
     if (api->xCreateFunction(api, "snippet_text", nullptr, SnippetFunction, nullptr) != SQLITE_OK) {
         throw Error("SQLite: FTS5 cannot take a snippet function");
@@ -535,7 +544,9 @@ SearchIndexBuilder::SearchIndexBuilder() {
         insertPage_ = std::make_unique<Statement>(
             db_, "INSERT INTO pages(rowid, path, title, headings, body) VALUES(?, ?, ?, ?, ?)");
         insertSpaceless_ =
-            std::make_unique<Statement>(db_, "INSERT INTO spaceless(rowid, text) VALUES(?, ?)");
+            std::make_unique<Statement>(db_,
+                                        "INSERT INTO spaceless(rowid, title, headings, body) "
+                                        "VALUES(?, ?, ?, ?)");
     } catch (const Error&) {
         insertText_.reset();
         insertPage_.reset();
@@ -554,12 +565,8 @@ SearchIndexBuilder::~SearchIndexBuilder() {
 IndexablePage PrepareForIndex(PageText text) {
     IndexablePage page;
     page.packed = PackText(text.headings, text.body);
-    for (const std::string* part : {&text.title, &text.headings, &text.body}) {
-        const std::string runs = SpacelessRuns(*part);
-        if (runs.empty()) continue;
-        if (!page.spaceless.empty()) page.spaceless += ' ';
-        page.spaceless += runs;
-    }
+    page.spaceless = {SpacelessRuns(text.title), SpacelessRuns(text.headings),
+                      SpacelessRuns(text.body)};
     page.text = std::move(text);
     return page;
 }
@@ -590,10 +597,15 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const IndexablePage
     insertPage_->Bind(4, page.text.headings);
     insertPage_->Bind(5, page.text.body);
     insertPage_->Step();
-    if (page.spaceless.empty()) return;
+    if (std::all_of(page.spaceless.begin(), page.spaceless.end(),
+                    [](const std::string& runs) { return runs.empty(); })) {
+        return;
+    }
     sqlite3_reset(insertSpaceless_->get());
     insertSpaceless_->Bind(1, row);
-    insertSpaceless_->Bind(2, page.spaceless);
+    for (int column = 0; column < 3; ++column) {
+        insertSpaceless_->Bind(column + 2, page.spaceless[static_cast<std::size_t>(column)]);
+    }
     insertSpaceless_->Step();
 }
 
@@ -709,9 +721,10 @@ void SearchIndex::Open(std::unique_ptr<Image> image) {
         AddUnpackFunction(db_);
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
-        Count(db_, "SELECT count(*) FROM page_text");
-        pageLengths_ = ReadPageLengths(db_);
-        AddRankFunction(db_, pageLengths_);
+        const std::int64_t pages = Count(db_, "SELECT count(*) FROM page_text");
+        pageLengths_ = ReadRowLengths(db_, "pages_docsize", pages);
+        spacelessLengths_ = ReadRowLengths(db_, "spaceless_docsize", pages);
+        AddFunctions(db_, pageLengths_, spacelessLengths_);
         Count(db_, "SELECT count(*) FROM pages WHERE pages MATCH 'folivra'");
         Count(db_, "SELECT count(*) FROM spaceless");
     } catch (const Error&) {
@@ -745,8 +758,9 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
         sql =
-            "SELECT rowid, snippet_text(spaceless, 0, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
-            "WHERE spaceless MATCH ?2";
+            "SELECT rowid, snippet_text(spaceless, 2, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
+            "WHERE spaceless MATCH ?2 AND rank MATCH 'folivra_rank_spaceless(" FOLIVRA_TEXT_WEIGHTS
+            ")'";
     }
     sql += " ORDER BY rank LIMIT ?6";
     std::vector<SearchHit> hits;

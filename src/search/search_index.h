@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ namespace folivra {
 //   24      32    SHA-256 of the database image
 //   56      n     the database image (an SQLite file)
 inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
-inline constexpr std::uint32_t kSearchFormatVersion = 2;
+inline constexpr std::uint32_t kSearchFormatVersion = 3;
 inline constexpr std::size_t kSearchHeaderSize = 56;
 
 // The database image inside an entry, after its header and digest were checked; throws Error
@@ -38,7 +39,7 @@ std::string_view CheckSearchEntry(std::string_view entry);
 struct IndexablePage {
     PageText text;
     std::string packed;
-    std::string spaceless;
+    std::array<std::string, 3> spaceless;  // the runs of the title, the headings, the body
 };
 IndexablePage PrepareForIndex(PageText text);
 
@@ -102,7 +103,8 @@ class SearchIndex {
     void Open(std::unique_ptr<Image> image);
 
     std::unique_ptr<Image> image_;
-    std::vector<std::uint32_t> pageLengths_;  // in tokens, by row id; see folivra_rank
+    std::vector<std::uint32_t> pageLengths_;       // in tokens, by row id; see folivra_rank
+    std::vector<std::uint32_t> spacelessLengths_;  // likewise for the spaceless table
     sqlite3* db_ = nullptr;
 };
 

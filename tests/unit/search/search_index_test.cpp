@@ -25,6 +25,9 @@ std::string SampleEntry() {
     builder.AddPage("title.htm", Page("Lighthouse", "", "About the coast."));
     builder.AddPage("heading.htm", Page("Coast", "Lighthouse", "Cliffs."));
     builder.AddPage("ja/\x93\x8C.htm", Page("東京", "", "東京大学の研究について。"));
+    builder.AddPage("zh/body.htm", Page("其他", "", "灯塔看守人和灯塔看守人的故事"));
+    builder.AddPage("zh/title.htm", Page("灯塔看守", "", "关于海岸。"));
+    builder.AddPage("zh/heading.htm", Page("海岸", "灯塔看守", "悬崖。"));
     return builder.Finish();
 }
 
@@ -41,7 +44,7 @@ struct FindCase {
 
 TEST(SearchIndex, FindsWordsWhateverTheirCaseAccentsOrEnding) {
     const SearchIndex index(SampleEntry());
-    EXPECT_EQ(index.PageCount(), 6u);
+    EXPECT_EQ(index.PageCount(), 9u);
     const FindCase cases[] = {
         {"educacion", {"es/educacion.htm"}},
         {"EDUCACIÓN", {"es/educacion.htm"}},
@@ -51,6 +54,7 @@ TEST(SearchIndex, FindsWordsWhateverTheirCaseAccentsOrEnding) {
         {"resume educacion", {}},
         // The title outranks a heading, which outranks the body (even with two hits there).
         {"lighthouse", {"title.htm", "heading.htm", "body.htm"}},
+        {"灯塔看守", {"zh/title.htm", "zh/heading.htm", "zh/body.htm"}},
         {"東京大学", {"ja/\x93\x8C.htm"}},
         {"大学の研", {"ja/\x93\x8C.htm"}},
         {"東京", {}},  // two characters: below the trigram length
@@ -230,6 +234,9 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
         {"row size cut in a varint",
          ChangedEntry(good, "UPDATE pages_docsize SET sz = x'0281' WHERE id = 1"),
          std::string(messages::kIndexWrongTables)},
+        {"spaceless row size of a row not there",
+         ChangedEntry(good, "UPDATE spaceless_docsize SET id = 99 WHERE id = 6"),
+         std::string(messages::kIndexWrongTables)},
     };
     // The same from memory and read from a store straight into SQLite's memory.
     const auto opens = {
@@ -266,11 +273,15 @@ TEST(SearchIndex, RanksAsBm25Does) {
     for (const int length : lengths) {
         for (int hits = 1; hits <= 4; ++hits) {
             std::string body;
-            for (int i = 0; i < length; ++i) body += i % 500 == 0 ? "harbour " : "filler ";
-            for (int i = 0; i < hits; ++i) body += "beacon ";
+            for (int i = 0; i < length; ++i) {
+                body += i % 500 == 0 ? "harbour " : "filler ";
+                if (i % 10 == 0) body += "填充文字 ";  // the spaceless table's lengths vary too
+            }
+            for (int i = 0; i < hits; ++i) body += "beacon 灯塔看守 ";
             const bool titled = page % 5 == 0, headed = page % 3 == 0;
             builder.AddPage("p" + std::to_string(page) + ".htm",
-                            Page(titled ? "Beacon page" : "Page", headed ? "Beacon" : "", body));
+                            Page(titled ? "Beacon page 灯塔看守" : "Page",
+                                 headed ? "Beacon 灯塔看守" : "", body));
             ++page;
         }
     }
@@ -278,16 +289,20 @@ TEST(SearchIndex, RanksAsBm25Does) {
     const SearchIndex index(entry);
     sqlite3* db = OpenImage(entry);
     ASSERT_NE(db, nullptr);
-    for (const char* typed : {"beacon", "beac", "beacon harbour", "page"}) {
+    const std::string words =
+        "SELECT path FROM page_text JOIN (SELECT rowid AS row, bm25(pages, 0.0, 10.0, 5.0, 1.0) "
+        "AS score FROM pages WHERE pages MATCH ?1) ON id = row ORDER BY score";
+    const std::string spaceless =
+        "SELECT path FROM page_text JOIN (SELECT rowid AS row, bm25(spaceless, 10.0, 5.0, 1.0) "
+        "AS score FROM spaceless WHERE spaceless MATCH ?1) ON id = row ORDER BY score";
+    for (const char* typed :
+         {"beacon", "beac", "beacon harbour", "page", "灯塔看守", "灯塔看", "填充文"}) {
+        const SearchQuery query = BuildSearchQuery(typed);
+        const std::string& sql = query.words.empty() ? spaceless : words;
         sqlite3_stmt* bm25 = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db,
-                                     "SELECT path FROM page_text JOIN (SELECT rowid AS row, "
-                                     "bm25(pages, 0.0, 10.0, 5.0, 1.0) AS score FROM pages WHERE "
-                                     "pages MATCH ?1) ON id = row ORDER BY score",
-                                     -1, &bm25, nullptr),
-                  SQLITE_OK);
-        const std::string query = BuildSearchQuery(typed).words;
-        sqlite3_bind_text(bm25, 1, query.data(), static_cast<int>(query.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &bm25, nullptr), SQLITE_OK);
+        const std::string& text = query.words.empty() ? query.spaceless : query.words;
+        sqlite3_bind_text(bm25, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         std::vector<std::string> expected;
         while (sqlite3_step(bm25) == SQLITE_ROW) {
             expected.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(bm25, 0)),
