@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes, as typed text, to the query builder and checks that what reaches FTS5
 // is only quoted strings (a prefix star after a word), so nothing typed is ever an operator;
-// then runs the page text reader over the same bytes as an HTML page.
+// searches a small index with it, whose snippets must hold their marks in pairs; then runs the
+// page text reader over the same bytes as an HTML page.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "page_text.h"
+#include "search_index.h"
 #include "search_query.h"
 
 namespace {
@@ -41,6 +43,38 @@ void RequireQuotedStrings(std::string_view query, bool star) {
     }
 }
 
+// Every start mark closed before the next one opens, and none left open.
+void RequireMarksInPairs(std::string_view snippet) {
+    bool open = false;
+    for (const char c : snippet) {
+        if (c == folivra::kMarkStart) {
+            Require(!open);
+            open = true;
+        } else if (c == folivra::kMarkEnd) {
+            Require(open);
+            open = false;
+        }
+    }
+    Require(!open);
+}
+
+const folivra::SearchIndex& SmallIndex() {
+    static const folivra::SearchIndex index = [] {
+        folivra::SearchIndexBuilder builder;
+        builder.AddPage("a.htm",
+                        folivra::PageText{"東京 Tokyo",
+                                          "研究 research",
+                                          "GNU/Linux チュートリアルの始め方 東京大学の研究 "
+                                          "résumé and more text",
+                                          {}});
+        builder.AddPage(
+            "b.htm",
+            folivra::PageText{"Other", "", "第2章 パッケージ管理 パッケージ 2.1 apt-get", {}});
+        return folivra::SearchIndex(builder.Finish());
+    }();
+    return index;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireQuotedStrings(query.words, true);
     RequireQuotedStrings(query.spaceless, false);
     Require(query.terms.size() <= folivra::kMaxQueryTerms);
+    for (const folivra::SearchHit& hit : SmallIndex().Search(typed, 5)) {
+        RequireMarksInPairs(hit.snippet);
+    }
 
     const folivra::PageText text = folivra::ExtractPageText(typed, "WINDOWS-1252");
     for (const std::string* part : {&text.title, &text.headings, &text.body}) {

@@ -105,6 +105,10 @@ void AddUnpackFunction(sqlite3* db) {
 
 // The snippet: about a dozen words of the body around the best match.
 constexpr int kSnippetTokens = 12;
+// For runs of a script written without spaces, a snippet of about as much text, in bytes (some
+// thirty such characters), and the most matches of a page looked at for it.
+constexpr std::size_t kSpacelessSnippetBytes = 96;
+constexpr std::size_t kSpacelessSnippetMatches = 10000;
 
 std::uint64_t ReadLittleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
@@ -455,6 +459,76 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// A snippet of a page's own text for runs typed in a script written without spaces: the
+// trigram table keeps only such runs, which would show "第 章" for "第2章". About
+// kSpacelessSnippetBytes of the text, the stretch that holds the most different runs (the first
+// such), the runs in it between the marks, an ellipsis where text was left out. Nothing is
+// assumed of the text: a cut never splits a UTF-8 sequence of valid text.
+std::string SpacelessSnippet(std::string_view text, const std::vector<std::string>& runs,
+                             std::string_view open, std::string_view close,
+                             std::string_view ellipsis) {
+    struct Match {
+        std::size_t begin, end, run;
+        bool operator<(const Match& other) const { return begin < other.begin; }
+    };
+    std::vector<Match> matches;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string& run = runs[r];
+        if (run.empty()) continue;
+        for (std::size_t at = text.find(run);
+             at != std::string_view::npos && matches.size() < kSpacelessSnippetMatches;
+             at = text.find(run, at + run.size())) {
+            matches.push_back({at, at + run.size(), r});
+        }
+    }
+    std::sort(matches.begin(), matches.end());
+    // The stretch: slid from match to match, kept where it holds the most different runs.
+    std::vector<int> seen(runs.size(), 0);
+    int distinct = 0, best = 0;
+    std::size_t bestBegin = 0, bestEnd = 0;
+    for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
+        if (seen[matches[head].run]++ == 0) ++distinct;
+        while (tail < head && matches[head].end - matches[tail].begin > kSpacelessSnippetBytes) {
+            if (--seen[matches[tail++].run] == 0) --distinct;
+        }
+        if (distinct > best) {
+            best = distinct;
+            bestBegin = matches[tail].begin;
+            bestEnd = matches[head].end;
+        }
+    }
+    const std::size_t room =
+        kSpacelessSnippetBytes - std::min(kSpacelessSnippetBytes, bestEnd - bestBegin);
+    std::size_t begin = bestBegin - std::min(bestBegin, room / 2);
+    std::size_t end = std::min(text.size(), std::max(begin + kSpacelessSnippetBytes, bestEnd));
+    begin = std::min(begin, end - std::min(end, kSpacelessSnippetBytes));
+    const auto continues = [&](std::size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    while (begin > 0 && continues(begin)) --begin;
+    while (end < text.size() && continues(end)) ++end;
+    const bool before = begin > 0, after = end < text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    std::string out(before ? ellipsis : "");
+    std::size_t at = begin;
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+        if (matches[m].begin < at || matches[m].end > end) continue;
+        const std::size_t matchBegin = matches[m].begin;
+        std::size_t matchEnd = matches[m].end;  // overlapping or touching matches share marks
+        while (m + 1 < matches.size() && matches[m + 1].begin <= matchEnd &&
+               matches[m + 1].end <= end) {
+            matchEnd = std::max(matchEnd, matches[++m].end);
+        }
+        out.append(text.substr(at, matchBegin - at));
+        out.append(open).append(text.substr(matchBegin, matchEnd - matchBegin)).append(close);
+        at = matchEnd;
+    }
+    out.append(text.substr(at, end - at));
+    if (after) out.append(ellipsis);
+    return out;
+}
+
 // Adds RankFunction as folivra_rank for pages and folivra_rank_spaceless for spaceless, with
 // their tables' row lengths, and SnippetFunction as snippet_text.
 void AddFunctions(sqlite3* db, const std::vector<std::uint32_t>& pageLengths,
@@ -748,7 +822,8 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     const bool spaceless = !query.spaceless.empty();
     // One statement ranks and makes the snippets: FTS5 sorts the matching rows by rank itself
     // and makes a snippet only for each row the limit lets through, without running the query
-    // again for it.
+    // again for it. Runs of scripts written without spaces alone get their snippets from the
+    // page's own text, for the rows shown only.
     std::string sql;
     if (words) {
         sql =
@@ -758,25 +833,32 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
         sql =
-            "SELECT rowid, snippet_text(spaceless, 2, ?3, ?4, '\xE2\x80\xA6', ?5) FROM spaceless "
-            "WHERE spaceless MATCH ?2 AND rank MATCH 'folivra_rank_spaceless(" FOLIVRA_TEXT_WEIGHTS
-            ")'";
+            "SELECT rowid FROM spaceless WHERE spaceless MATCH ?2 AND "
+            "rank MATCH 'folivra_rank_spaceless(" FOLIVRA_TEXT_WEIGHTS ")'";
     }
     sql += " ORDER BY rank LIMIT ?6";
     std::vector<SearchHit> hits;
     try {
         Prepared best(db_, sql.c_str());
-        if (words) best.Bind(1, query.words);
+        if (words) {
+            best.Bind(1, query.words);
+            best.Bind(3, MarkText(kMarkStart));
+            best.Bind(4, MarkText(kMarkEnd));
+            best.Bind(5, std::int64_t{kSnippetTokens});
+        }
         if (spaceless) best.Bind(2, query.spaceless);
-        best.Bind(3, MarkText(kMarkStart));
-        best.Bind(4, MarkText(kMarkEnd));
-        best.Bind(5, std::int64_t{kSnippetTokens});
         best.Bind(6, static_cast<std::int64_t>(std::min<std::size_t>(limit, 1000)));
-        Prepared page(db_, "SELECT path, title FROM page_text WHERE id = ?1");
+        Prepared page(db_, words ? "SELECT path, title FROM page_text WHERE id = ?1"
+                                 : "SELECT path, title, body FROM page_content WHERE id = ?1");
         while (best.Step()) {
             sqlite3_reset(page.get());
             page.Bind(1, best.Int(0));
-            if (page.Step()) hits.push_back({page.Text(0), page.Text(1), best.Text(1)});
+            if (!page.Step()) continue;
+            hits.push_back({page.Text(0), page.Text(1),
+                            words
+                                ? best.Text(1)
+                                : SpacelessSnippet(page.Text(2), query.terms, MarkText(kMarkStart),
+                                                   MarkText(kMarkEnd), "\xE2\x80\xA6")});
         }
     } catch (const Error&) {
         return {};  // SQLite refused the query: it finds nothing

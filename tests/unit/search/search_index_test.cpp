@@ -124,17 +124,23 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
         ASSERT_EQ(hits.size(), 1u) << c.typed;
         EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
     }
-    // Text written without spaces: its trigram tokens overlap, and a match is one marked range.
+    // Runs of a script written without spaces: the snippet is the page's own text around them,
+    // other scripts and digits included, and overlapping matches share their marks.
     const struct {
         const char* body;
         const char* typed;
         std::string snippet;
     } spaceless[] = {
-        {"GNU/Linux チュートリアルの始め方", "チュートリアル", "\x02チュートリアル\x03の始め方"},
+        {"GNU/Linux チュートリアルの始め方", "チュートリアル",
+         "GNU/Linux \x02チュートリアル\x03の始め方"},
         {"GNU/Linux チュートリアルの始め方", "チュートリアル 始め方",
-         "\x02チュートリアル\x03の\x02始め方\x03"},
-        {"あいうえおかきくけこさしすせそチュートリアルたちつてとなにぬねの", "チュートリアル",
-         "\xE2\x80\xA6さしすせそ\x02チュートリアル\x03たち\xE2\x80\xA6"},
+         "GNU/Linux \x02チュートリアル\x03の\x02始め方\x03"},
+        {"第2章 パッケージ管理", "パッケージ ケージ管理", "第2章 \x02パッケージ管理\x03"},
+        {"あいうえおかきくけこさしすせそたちつてとチュートリアルなにぬねのはひふへほまみむめもやゆ"
+         "よらり",
+         "チュートリアル",
+         "\xE2\x80\xA6くけこさしすせそたちつてと\x02チュートリアル\x03なにぬねのはひふへほまみむ"
+         "\xE2\x80\xA6"},
     };
     for (const auto& c : spaceless) {
         SearchIndexBuilder builder;
