@@ -110,15 +110,26 @@ struct Collector {
     void Add(const char* data, std::size_t length) {
         if (skipped > 0 || full) return;
         std::string& out = Out();
-        const auto breaks = [](char c) {
-            return static_cast<unsigned char>(c) <= ' ' || c == '\x7F';
-        };
+        // A word ends at a space or control character, or at a no-break space (U+00A0), which
+        // pages use for spacing and which shows as a space.
         for (const char *at = data, *end = data + length; at < end;) {
-            const char* word = std::find_if(at, end, breaks);
+            const char* word = at;
+            std::size_t width = 0;  // of the break found
+            for (; word < end; ++word) {
+                const auto c = static_cast<unsigned char>(*word);
+                if (c <= ' ' || c == 0x7F) {
+                    width = 1;
+                    break;
+                }
+                if (c == 0xC2 && word + 1 < end && static_cast<unsigned char>(word[1]) == 0xA0) {
+                    width = 2;
+                    break;
+                }
+            }
             out.append(at, word);
             if (word == end) break;
             Break(out);
-            at = word + 1;
+            at = word + width;
         }
         if (text->title.size() + text->headings.size() + text->body.size() > kMaxPageText) {
             full = true;

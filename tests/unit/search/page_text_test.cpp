@@ -14,11 +14,12 @@ TEST(ExtractPageText, TitleHeadingsAndBodyWithoutScriptsOrStyles) {
         "<html><head><title> The  Title </title><style>p{color:red}</style>"
         "<script>var hidden = 'scriptword';</script></head>"
         "<body><h1>First</h1><p>Body <b>bo</b>ld<br>next</p><h2>Second</h2>"
-        "<noscript>fallback</noscript><div>end&amp;&eacute;</div></body></html>",
+        "<noscript>fallback</noscript><div>end&amp;&eacute;</div>"
+        "<p>no&nbsp;&nbsp; break&nbsp;space</p></body></html>",
         k1252);
     EXPECT_EQ(text.title, "The Title");
     EXPECT_EQ(text.headings, "First Second");
-    EXPECT_EQ(text.body, "Body bold next end&é");
+    EXPECT_EQ(text.body, "Body bold next end&é no break space");
     EXPECT_TRUE(text.warnings.empty());
 }
 
