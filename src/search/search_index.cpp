@@ -44,7 +44,8 @@ CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
     content = 'page_content', content_rowid = 'id',
     tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
 INSERT INTO pages(pages, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_COLUMN_WEIGHTS R"SQL()');
-CREATE VIRTUAL TABLE spaceless USING fts5(title, headings, body, tokenize = 'trigram');
+CREATE VIRTUAL TABLE spaceless USING fts5(title, headings, body, content = '',
+    tokenize = 'trigram');
 INSERT INTO spaceless(spaceless, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_TEXT_WEIGHTS R"SQL()');
 )SQL";
 
