@@ -305,6 +305,60 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
     sqlite3_result_double(context, -1.0 * score);
 }
 
+// A match of the query in a text, for a snippet: where it begins and ends (in tokens or in
+// bytes) and which part of the query it matches.
+struct SnippetMatch {
+    std::size_t begin = 0, end = 0, part = 0;
+    bool operator<(const SnippetMatch& other) const { return begin < other.begin; }
+};
+
+// The stretch of at most width that holds the most different parts of the query, the first such:
+// the begin of its first match and the end of its last; 0 and 0 without matches. The matches are
+// sorted, and each part is below parts.
+std::pair<std::size_t, std::size_t> BestStretch(const std::vector<SnippetMatch>& matches,
+                                                std::size_t parts, std::size_t width) {
+    std::vector<int> seen(parts, 0);
+    int distinct = 0, best = 0;
+    std::pair<std::size_t, std::size_t> stretch{0, 0};
+    for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
+        if (seen[matches[head].part]++ == 0) ++distinct;
+        while (tail < head && matches[head].end - matches[tail].begin > width) {
+            if (--seen[matches[tail++].part] == 0) --distinct;
+        }
+        if (distinct > best) {
+            best = distinct;
+            stretch = {matches[tail].begin, matches[head].end};
+        }
+    }
+    return stretch;
+}
+
+// text[begin, end) with the byte ranges in it between the marks. The ranges are sorted by their
+// begin; one that overlaps or touches the one before shares its marks, and one not wholly inside
+// is left unmarked.
+std::string MarkedText(std::string_view text, std::size_t begin, std::size_t end,
+                       const std::vector<std::pair<std::size_t, std::size_t>>& ranges,
+                       std::string_view open, std::string_view close) {
+    end = std::min(end, text.size());
+    std::string out;
+    std::size_t at = std::min(begin, end);
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        if (ranges[r].first < at || ranges[r].second > end || ranges[r].first > ranges[r].second)
+            continue;
+        const std::size_t rangeBegin = ranges[r].first;
+        std::size_t rangeEnd = ranges[r].second;
+        while (r + 1 < ranges.size() && ranges[r + 1].first <= rangeEnd &&
+               ranges[r + 1].second <= end) {
+            rangeEnd = std::max(rangeEnd, ranges[++r].second);
+        }
+        out.append(text.substr(at, rangeBegin - at));
+        out.append(open).append(text.substr(rangeBegin, rangeEnd - rangeBegin)).append(close);
+        at = rangeEnd;
+    }
+    out.append(text.substr(at, end - at));
+    return out;
+}
+
 // What SnippetFunction gathers while the column's text is tokenized.
 struct SnippetWindow {
     int first = 0;                  // the window's first token
@@ -352,14 +406,18 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     const std::string_view open = text(1), close = text(2), ellipsis = text(3);
     const int tokens = std::clamp(sqlite3_value_int(argv[4]), 1, 64);
 
-    // The matches in the column: (token offset, phrase), in the order of the text.
+    // The matches in the column, in tokens, in the order of the text.
+    const int phrases = std::max(api->xPhraseCount(fts), 0);
     int instances = 0;
     int rc = api->xInstCount(fts, &instances);
-    std::vector<std::pair<int, int>> matches;
+    std::vector<SnippetMatch> matches;
     for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
         int phrase = 0, in = 0, offset = 0;
         rc = api->xInst(fts, i, &phrase, &in, &offset);
-        if (rc == SQLITE_OK && in == column && offset >= 0) matches.emplace_back(offset, phrase);
+        if (rc == SQLITE_OK && in == column && offset >= 0 && phrase >= 0 && phrase < phrases) {
+            const auto at = static_cast<std::size_t>(offset);
+            matches.push_back({at, at + 1, static_cast<std::size_t>(phrase)});
+        }
     }
     if (rc != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
@@ -367,28 +425,12 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     }
     std::sort(matches.begin(), matches.end());
 
-    // The window: slid from match to match, kept where it holds the most different phrases.
-    const int phrases = api->xPhraseCount(fts);
-    std::vector<int> seen(static_cast<std::size_t>(std::max(phrases, 0)), 0);
-    int distinct = 0, best = 0, bestFirst = 0, bestLast = 0;
-    const auto add = [&](std::size_t m, int step) {  // a match enters or leaves the window
-        const int phrase = matches[m].second;
-        if (phrase < 0 || phrase >= phrases) return;
-        int& n = seen[static_cast<std::size_t>(phrase)];
-        if (step > 0 && n++ == 0) ++distinct;
-        if (step < 0 && --n == 0) --distinct;
-    };
-    for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
-        add(head, +1);
-        while (matches[head].first - matches[tail].first >= tokens) add(tail++, -1);
-        if (distinct > best) {
-            best = distinct;
-            bestFirst = matches[tail].first;
-            bestLast = matches[head].first;
-        }
-    }
+    // The window: around the first stretch of tokens that holds the most different phrases.
+    const auto [bestFirst, bestEnd] =
+        BestStretch(matches, static_cast<std::size_t>(phrases), static_cast<std::size_t>(tokens));
+    const int span = std::max(static_cast<int>(bestEnd - bestFirst), 1);
     SnippetWindow window;
-    window.first = std::max(0, bestFirst - (tokens - 1 - (bestLast - bestFirst)) / 2);
+    window.first = std::max(0, static_cast<int>(bestFirst) - (tokens - span) / 2);
     int columnTokens = 0;
     if (api->xColumnSize(fts, column, &columnTokens) == SQLITE_OK && columnTokens > 0) {
         window.first = std::min(window.first, std::max(0, columnTokens - tokens));
@@ -412,15 +454,15 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     }
     // Which of the window's tokens a match covers.
     std::vector<char> marked(window.begins.size(), 0);
-    for (const auto& [offset, phrase] : matches) {
-        const int size = phrase >= 0 && phrase < phrases ? api->xPhraseSize(fts, phrase) : 1;
+    for (const SnippetMatch& match : matches) {
+        const int offset = static_cast<int>(match.begin);
+        const int size = api->xPhraseSize(fts, static_cast<int>(match.part));
         for (int t = offset; t < offset + std::max(size, 1); ++t) {
             if (t >= window.first && t < window.first + static_cast<int>(marked.size()))
                 marked[static_cast<std::size_t>(t - window.first)] = 1;
         }
     }
-    // The marks go around byte ranges, not tokens: the trigram tokenizer's tokens overlap. A run
-    // of matched tokens is one range, and so is a matched token that overlaps the range before.
+    // A run of matched tokens is one range between the marks.
     const std::string_view all(body, static_cast<std::size_t>(bodySize));
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     std::size_t windowEnd = 0;
@@ -433,29 +475,18 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
             continue;
         }
         windowEnd = std::max(windowEnd, end);
-        if (marked[t]) {
-            if (!ranges.empty() && (previousMarked || begin < ranges.back().second)) {
-                ranges.back().second = std::max(ranges.back().second, end);
-            } else {
-                ranges.emplace_back(begin, end);
-            }
+        if (marked[t] && previousMarked) {
+            ranges.back().second = std::max(ranges.back().second, end);
+        } else if (marked[t]) {
+            ranges.emplace_back(begin, end);
         }
         previousMarked = marked[t];
     }
-    std::size_t at = window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
     if (!window.more) windowEnd = all.size();
-    std::string out;
-    if (window.first > 0) out += ellipsis;
-    for (auto [begin, end] : ranges) {
-        begin = std::max(begin, at);
-        if (begin >= end) continue;
-        out += all.substr(at, begin - at);
-        out += open;
-        out += all.substr(begin, end - begin);
-        out += close;
-        at = end;
-    }
-    out += all.substr(std::min(at, windowEnd), windowEnd - std::min(at, windowEnd));
+    const std::size_t windowBegin =
+        window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
+    std::string out(window.first > 0 ? ellipsis : "");
+    out += MarkedText(all, windowBegin, windowEnd, ranges, open, close);
     if (window.more) out += ellipsis;
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
@@ -468,11 +499,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
 std::string SpacelessSnippet(std::string_view text, const std::vector<std::string>& runs,
                              std::string_view open, std::string_view close,
                              std::string_view ellipsis) {
-    struct Match {
-        std::size_t begin, end, run;
-        bool operator<(const Match& other) const { return begin < other.begin; }
-    };
-    std::vector<Match> matches;
+    std::vector<SnippetMatch> matches;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string& run = runs[r];
         if (run.empty()) continue;
@@ -483,21 +510,7 @@ std::string SpacelessSnippet(std::string_view text, const std::vector<std::strin
         }
     }
     std::sort(matches.begin(), matches.end());
-    // The stretch: slid from match to match, kept where it holds the most different runs.
-    std::vector<int> seen(runs.size(), 0);
-    int distinct = 0, best = 0;
-    std::size_t bestBegin = 0, bestEnd = 0;
-    for (std::size_t head = 0, tail = 0; head < matches.size(); ++head) {
-        if (seen[matches[head].run]++ == 0) ++distinct;
-        while (tail < head && matches[head].end - matches[tail].begin > kSpacelessSnippetBytes) {
-            if (--seen[matches[tail++].run] == 0) --distinct;
-        }
-        if (distinct > best) {
-            best = distinct;
-            bestBegin = matches[tail].begin;
-            bestEnd = matches[head].end;
-        }
-    }
+    const auto [bestBegin, bestEnd] = BestStretch(matches, runs.size(), kSpacelessSnippetBytes);
     const std::size_t room =
         kSpacelessSnippetBytes - std::min(kSpacelessSnippetBytes, bestEnd - bestBegin);
     std::size_t begin = bestBegin - std::min(bestBegin, room / 2);
@@ -511,22 +524,11 @@ std::string SpacelessSnippet(std::string_view text, const std::vector<std::strin
     const bool before = begin > 0, after = end < text.size();
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const SnippetMatch& match : matches) ranges.emplace_back(match.begin, match.end);
     std::string out(before ? ellipsis : "");
-    std::size_t at = begin;
-    for (std::size_t m = 0; m < matches.size(); ++m) {
-        if (matches[m].begin < at || matches[m].end > end) continue;
-        const std::size_t matchBegin = matches[m].begin;
-        std::size_t matchEnd = matches[m].end;  // overlapping or touching matches share marks
-        while (m + 1 < matches.size() && matches[m + 1].begin <= matchEnd &&
-               matches[m + 1].end <= end) {
-            matchEnd = std::max(matchEnd, matches[++m].end);
-        }
-        out.append(text.substr(at, matchBegin - at));
-        out.append(open).append(text.substr(matchBegin, matchEnd - matchBegin)).append(close);
-        at = matchEnd;
-    }
-    out.append(text.substr(at, end - at));
-    if (after) out.append(ellipsis);
+    out += MarkedText(text, begin, end, ranges, open, close);
+    if (after) out += ellipsis;
     return out;
 }
 
