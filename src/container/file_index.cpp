@@ -90,9 +90,12 @@ ParsedIndex::ParsedIndex(std::string text, std::int64_t firstPosition) : text_(s
     });
 }
 
-std::string IndexLine(std::string_view key, std::uint64_t size) {
+std::string IndexLine(std::string_view key, std::uint64_t size, std::size_t minDigits) {
+    const std::string digits = std::to_string(size);
     std::string line(key);
-    line.append("|").append(std::to_string(size)).append("\r\n");
+    line.append("|");
+    if (digits.size() < minDigits) line.append(minDigits - digits.size(), '0');
+    line.append(digits).append("\r\n");
     return line;
 }
 

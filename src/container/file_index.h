@@ -39,8 +39,9 @@ std::string ReadIndexText(ByteSource& source, const TContainerTrailer& trailer);
 void ReadFileIndex(ByteSource& source, std::vector<std::string>& lines);
 std::vector<IndexEntry> ReadIndexEntries(ByteSource& source);
 
-// One index line as a writer writes it: "<lookup key>|<size>" CR LF.
-std::string IndexLine(std::string_view key, std::uint64_t size);
+// One index line as a writer writes it: "<lookup key>|<size>" CR LF, the size in decimal digits,
+// with leading zeros up to minDigits.
+std::string IndexLine(std::string_view key, std::uint64_t size, std::size_t minDigits = 0);
 
 // The index text parsed once: the one reading of index lines, for the reader and the tools.
 // A lookup gives what a walk over the lines from the first would give: the first line of the key

@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -88,29 +89,79 @@ void ReadScrambledChunks(const WriterEntry& entry, const ChunkSink& sink) {
     }
 }
 
+// Writes to out and tells report how many bytes it has written so far.
 class Output {
   public:
-    Output(std::ostream& out, std::uint64_t total, const ProgressCallback& progress)
-        : out_(out), total_(total), progress_(progress) {}
+    Output(std::ostream& out, std::function<void(std::uint64_t written)> report)
+        : out_(out), report_(std::move(report)) {}
 
     void Write(const char* bytes, std::size_t n) {
         out_.write(bytes, static_cast<std::streamsize>(n));
         if (!out_) throw Error(std::string(messages::kStreamWriteError));
         written_ += n;
-        if (progress_) progress_(written_, total_);
+        report_(written_);
     }
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
 
   private:
     std::ostream& out_;
-    std::uint64_t total_;
+    std::function<void(std::uint64_t)> report_;
     std::uint64_t written_ = 0;
-    const ProgressCallback& progress_;
 };
+
+// What writing a container needs to know before its first byte, found by the checks that refuse
+// a container before anything is written.
+struct Plan {
+    std::string index;  // plain
+    std::uint64_t programSize = 0;
+    std::uint64_t total = 0;  // the container's length
+};
+
+Plan PlanContainer(const std::filesystem::path& readerProgram, std::string_view basePath,
+                   std::string_view signature, const std::vector<WriterEntry>& entries,
+                   std::size_t lastSizeDigits) {
+    if (signature.size() >= TContainerTrailer::kTextFieldSize) {
+        throw Error(messages::SignatureTooLong());
+    }
+    Plan plan;
+    plan.index = BuildIndexText(basePath, entries, lastSizeDigits);
+    plan.programSize = FileLength(readerProgram);
+    plan.total = plan.programSize + plan.index.size() + TContainerTrailer::kSize;
+    for (const WriterEntry& entry : entries) {
+        if (entry.bytes && entry.bytes->size() != entry.size) {
+            throw Error(messages::FileChangedWhilePacking(entry.storePath));
+        }
+        plan.total += std::min(entry.size, kMaxContainer + 1);  // cannot overflow 64 bits
+    }
+    if (plan.total > kMaxContainer) throw Error(messages::ContainerTooLarge(plan.total));
+    return plan;
+}
+
+std::string Scrambled(std::string index) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(index.data());
+    Scramble(bytes, bytes, index.size(), scrambler::kInitialKey);
+    return index;
+}
+
+void WriteTrailer(Output& output, const Plan& plan, std::string_view basePath,
+                  std::string_view signature) {
+    TContainerTrailer trailer;
+    trailer.StoreOffset = static_cast<std::int32_t>(plan.programSize);
+    trailer.IndexSize = static_cast<std::int32_t>(plan.index.size());
+    trailer.BasePath = TContainerTrailer::TextField(basePath);
+    trailer.Signature = TContainerTrailer::TextField(signature);
+    const auto bytes = trailer.Serialize();
+    output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A container's last entry has its size written with this many digits when the entry is made
+// while the others are written: enough for any size below 2 GiB.
+constexpr std::size_t kLastSizeDigits = 10;
 
 }  // namespace
 
-std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries) {
+std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries,
+                           std::size_t lastSizeDigits) {
     // Every index line begins with the base path, so it must not break a line either.
     if (basePath.find('|') != std::string_view::npos)
         throw Error(messages::BasePathHasBar(basePath));
@@ -123,108 +174,100 @@ std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEn
     for (const WriterEntry& entry : entries) {
         CheckStorePath(entry.storePath);
         std::string key = LookupKey(basePath, entry.storePath);
-        index.append(IndexLine(key, entry.size));
+        index.append(IndexLine(key, entry.size, &entry == &entries.back() ? lastSizeDigits : 0));
         const auto [it, fresh] = seen.emplace(std::move(key), &entry.storePath);
         if (!fresh) throw Error(messages::DuplicateLookupKey(*it->second, entry.storePath));
     }
     return index;
 }
 
-ScrambledAhead::ScrambledAhead(std::vector<WriterEntry> entries, std::iostream& staging)
-    : entries_(std::move(entries)), staging_(staging), thread_([this] { Run(); }) {}
+ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path readerProgram,
+                                 std::string basePath, std::string signature,
+                                 std::vector<WriterEntry> entries, std::string lastStorePath)
+    : out_(out),
+      readerProgram_(std::move(readerProgram)),
+      basePath_(std::move(basePath)),
+      signature_(std::move(signature)),
+      entries_(std::move(entries)) {
+    entries_.push_back(InMemoryEntry(std::move(lastStorePath), {}));
+    const Plan plan =
+        PlanContainer(readerProgram_, basePath_, signature_, entries_, kLastSizeDigits);
+    programSize_ = plan.programSize;
+    indexSize_ = plan.index.size();
+    total_ = plan.total;
+    thread_ = std::thread([this] { Run(); });
+}
 
-ScrambledAhead::~ScrambledAhead() {
+ContainerWriter::~ContainerWriter() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
 }
 
-void ScrambledAhead::Run() {
+void ContainerWriter::Run() {
     struct Stopped {};
     try {
-        for (const WriterEntry& entry : entries_) {
-            if (entry.bytes) continue;  // held in memory: written from there, never staged
-            ReadScrambledChunks(entry, [this](std::string& chunk) {
-                if (stop_) throw Stopped{};
-                staging_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                if (!staging_) throw Error(std::string(messages::kStreamWriteError));
-            });
+        Output output(out_, [this](std::uint64_t written) {
+            if (stop_) throw Stopped{};
+            written_ = written;
+        });
+        const ChunkSink write = [&](std::string& chunk) { output.Write(chunk); };
+        ReadFileChunks(readerProgram_, programSize_, false, write);
+        // The index goes here at Finish, when the last size is known; its length is known now.
+        output.Write(std::string(indexSize_, '\0'));
+        for (std::size_t i = 0; i + 1 < entries_.size(); ++i) {
+            ReadScrambledChunks(entries_[i], write);
         }
-        staging_.flush();
-        if (!staging_) throw Error(std::string(messages::kStreamWriteError));
     } catch (const Stopped&) {
     } catch (...) {
         failure_ = std::current_exception();
     }
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+    finished_.notify_all();
 }
 
-std::iostream& ScrambledAhead::Finish() {
-    if (thread_.joinable()) thread_.join();
+void ContainerWriter::Finish(std::string lastBytes, const ProgressCallback& progress) {
+    WriterEntry& last = entries_.back();
+    last.size = lastBytes.size();
+    last.bytes = std::move(lastBytes);
+    Plan plan;
+    plan.total = total_ + std::min(last.size, kMaxContainer + 1);
+    if (plan.total > kMaxContainer) throw Error(messages::ContainerTooLarge(plan.total));
+    plan.programSize = programSize_;
+    plan.index = BuildIndexText(basePath_, entries_, kLastSizeDigits);  // as long as before
+    {
+        std::unique_lock lock(mutex_);
+        while (!finished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return done_; })) {
+            if (progress) progress(written_, plan.total);
+        }
+    }
+    thread_.join();
     if (failure_) std::rethrow_exception(failure_);
-    staging_.seekg(0);
-    if (!staging_) throw Error(std::string(messages::kStreamReadError));
-    return staging_;
+    const std::uint64_t before = written_;
+    Output output(out_, [&](std::uint64_t written) {
+        if (progress) progress(before + written, plan.total);
+    });
+    ReadScrambledChunks(last, [&](std::string& chunk) { output.Write(chunk); });
+    WriteTrailer(output, plan, basePath_, signature_);
+    out_.seekp(static_cast<std::streamoff>(programSize_));
+    out_.write(Scrambled(plan.index).data(), static_cast<std::streamsize>(indexSize_));
+    out_.seekp(0, std::ios::end);
+    out_.flush();
+    if (!out_) throw Error(std::string(messages::kStreamWriteError));
 }
 
 void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
                     std::string_view basePath, std::string_view signature,
-                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress,
-                    ScrambledAhead* ahead) {
-    if (signature.size() >= TContainerTrailer::kTextFieldSize) {
-        throw Error(messages::SignatureTooLong());
-    }
-    std::string index = BuildIndexText(basePath, entries);
-    const std::uint64_t programSize = FileLength(readerProgram);
-    std::uint64_t total = programSize + index.size() + TContainerTrailer::kSize;
-    for (const WriterEntry& entry : entries) {
-        if (entry.bytes && entry.bytes->size() != entry.size) {
-            throw Error(messages::FileChangedWhilePacking(entry.storePath));
-        }
-        total += std::min(entry.size, kMaxContainer + 1);  // cannot overflow 64 bits
-    }
-    if (total > kMaxContainer) throw Error(messages::ContainerTooLarge(total));
-
-    TContainerTrailer trailer;
-    trailer.StoreOffset = static_cast<std::int32_t>(programSize);
-    trailer.IndexSize = static_cast<std::int32_t>(index.size());
-    trailer.BasePath = TContainerTrailer::TextField(basePath);
-    trailer.Signature = TContainerTrailer::TextField(signature);
-
-    const std::size_t early = ahead != nullptr ? ahead->Entries().size() : 0;
-    for (std::size_t i = 0; i < early; ++i) {
-        const WriterEntry& made = ahead->Entries()[i];
-        if (i >= entries.size() || made.storePath != entries[i].storePath ||
-            made.size != entries[i].size) {
-            throw std::logic_error("WriteContainer: entries differ from the ones read ahead");
-        }
-    }
-
-    Output output(out, total, progress);
+                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress) {
+    const Plan plan = PlanContainer(readerProgram, basePath, signature, entries, 0);
+    Output output(out, [&](std::uint64_t written) {
+        if (progress) progress(written, plan.total);
+    });
     const ChunkSink write = [&](std::string& chunk) { output.Write(chunk); };
-    ReadFileChunks(readerProgram, programSize, false, write);
-    auto* indexBytes = reinterpret_cast<std::uint8_t*>(index.data());
-    Scramble(indexBytes, indexBytes, index.size(), scrambler::kInitialKey);
-    output.Write(index);
-    std::iostream* staged = early > 0 ? &ahead->Finish() : nullptr;
-    std::string buffer;
-    for (std::size_t i = 0; i < early; ++i) {
-        if (entries[i].bytes) {
-            ReadScrambledChunks(entries[i], write);
-            continue;
-        }
-        for (std::uint64_t left = entries[i].size; left > 0;) {
-            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-            buffer.resize(n);
-            staged->read(buffer.data(), static_cast<std::streamsize>(n));
-            if (staged->gcount() != static_cast<std::streamsize>(n)) {
-                throw Error(std::string(messages::kStreamReadError));
-            }
-            output.Write(buffer);
-            left -= n;
-        }
-    }
-    for (std::size_t i = early; i < entries.size(); ++i) ReadScrambledChunks(entries[i], write);
-    const auto bytes = trailer.Serialize();
-    output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ReadFileChunks(readerProgram, plan.programSize, false, write);
+    output.Write(Scrambled(plan.index));
+    for (const WriterEntry& entry : entries) ReadScrambledChunks(entry, write);
+    WriteTrailer(output, plan, basePath, signature);
     out.flush();
     if (!out) throw Error(std::string(messages::kStreamWriteError));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,31 +38,43 @@ inline WriterEntry InMemoryEntry(std::string storePath, std::string bytes) {
 // Called as the container grows: bytes written so far and the container's final length.
 using ProgressCallback = std::function<void(std::uint64_t written, std::uint64_t total)>;
 
-// Reads and scrambles the files of the first entries of a container into staging (a temporary
-// file that nothing else uses meanwhile) on a thread of its own, while the caller does other work
-// such as indexing the pages; WriteContainer then copies them from there. Entries held in memory
-// (settings may hold a password) are never staged: WriteContainer writes them from memory. The
-// caller keeps staging alive as long as this.
-class ScrambledAhead {
+// Writes a container whose last entry is still being made, such as the search index of the
+// pages: the reader program and the other entries go to their places in out on a thread of its
+// own, while the caller makes the last entry; Finish then adds it, the index and the trailer. The
+// last entry's size is written with ten digits, leading zeros included, so that the index has its
+// final length from the start. Checks what WriteContainer checks, the last entry's size at
+// Finish. The caller keeps out alive as long as this and writes nothing to it meanwhile.
+class ContainerWriter {
   public:
-    ScrambledAhead(std::vector<WriterEntry> entries, std::iostream& staging);
-    ~ScrambledAhead();  // stops the thread: nothing is left running when the caller gives up
-    ScrambledAhead(const ScrambledAhead&) = delete;
-    ScrambledAhead& operator=(const ScrambledAhead&) = delete;
+    ContainerWriter(std::ostream& out, std::filesystem::path readerProgram, std::string basePath,
+                    std::string signature, std::vector<WriterEntry> entries,
+                    std::string lastStorePath);
+    ~ContainerWriter();  // stops the thread: nothing is left running when the caller gives up
+    ContainerWriter(const ContainerWriter&) = delete;
+    ContainerWriter& operator=(const ContainerWriter&) = delete;
 
-    const std::vector<WriterEntry>& Entries() const { return entries_; }
-    // Waits for the thread and throws what stopped it (a file that cannot be opened or changed
-    // while it was read, a failing stream); then staging holds the scrambled bytes of the entries'
-    // files one after the other and is ready to be read from its start.
-    std::iostream& Finish();
+    // Waits for the thread, giving its progress on the calling thread, and throws what stopped
+    // it (a file that cannot be opened or changed while it was read, a failing stream); then
+    // writes the last entry, the index and the trailer.
+    void Finish(std::string lastBytes, const ProgressCallback& progress = {});
 
   private:
     void Run();
 
-    std::vector<WriterEntry> entries_;
-    std::iostream& staging_;
+    std::ostream& out_;
+    const std::filesystem::path readerProgram_;
+    const std::string basePath_;
+    const std::string signature_;
+    std::vector<WriterEntry> entries_;  // the last one's size and bytes come at Finish
+    std::uint64_t programSize_ = 0;
+    std::size_t indexSize_ = 0;
+    std::uint64_t total_ = 0;  // the container's length without the last entry
+    std::atomic<std::uint64_t> written_ = 0;
     std::atomic<bool> stop_ = false;
     std::exception_ptr failure_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
     std::thread thread_;
 };
 
@@ -69,16 +83,15 @@ class ScrambledAhead {
 // the first byte is written; throws Error for a store path with "|", a line break or a zero
 // byte, two store paths with one lookup key, a base path or signature over 255 bytes, a
 // container that would reach 2 GiB, a file that cannot be opened or whose length differs from
-// its entry, and a failing stream. With ahead, the first entries are the ones it was made for,
-// in its order, and their bytes come from its staging file.
+// its entry, and a failing stream.
 void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
                     std::string_view basePath, std::string_view signature,
-                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress = {},
-                    ScrambledAhead* ahead = nullptr);
+                    const std::vector<WriterEntry>& entries, const ProgressCallback& progress = {});
 
 // The index text of the entries, every line "<lookup key>|<size>" CR LF; checks the entries as
-// WriteContainer does.
-std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries);
+// WriteContainer does. With lastSizeDigits, the last size has that many digits at least.
+std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries,
+                           std::size_t lastSizeDigits = 0);
 
 // A new publication id: a random GUID in upper-case 8-4-4-4-12 form, without braces.
 std::string NewPublicationId();

@@ -182,17 +182,22 @@ TEST(Writer, AcceptsFieldsOfExactly255Bytes) {
     EXPECT_EQ(out.str().size(), 4u + 520u);
 }
 
-// Writes entries whole, or the first `ahead` of them scrambled ahead into staging.
-std::string Written(const std::string& program, const std::vector<WriterEntry>& entries,
-                    std::size_t ahead, std::stringstream& staging) {
+// Writes the entries at once, or all but the last while the last one is being made.
+std::string Written(const std::string& program, std::vector<WriterEntry> entries,
+                    bool lastMadeMeanwhile, const ProgressCallback& progress = {}) {
     std::ostringstream out;
-    std::optional<ScrambledAhead> early;
-    if (ahead > 0) early.emplace(std::vector(entries.begin(), entries.begin() + ahead), staging);
-    WriteContainer(out, program, kBase, "s", entries, {}, early ? &*early : nullptr);
+    if (!lastMadeMeanwhile) {
+        WriteContainer(out, program, kBase, "s", entries, progress);
+        return out.str();
+    }
+    const WriterEntry last = entries.back();
+    entries.pop_back();
+    ContainerWriter writer(out, program, kBase, "s", entries, last.storePath);
+    writer.Finish(*last.bytes, progress);
     return out.str();
 }
 
-TEST(Writer, FilesScrambledAheadGiveTheSameContainer) {
+TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     ScratchDir dir;
     const std::string program = dir.Write("reader", "prog");
     const std::string big = BigBytes();
@@ -201,20 +206,50 @@ TEST(Writer, FilesScrambledAheadGiveTheSameContainer) {
         {"empty.txt", dir.Write("empty", ""), 0},
         InMemoryEntry("settings", "TITLE=Course"),
         {"index.htm", dir.Write("index", "<html>home</html>"), 17},
+        InMemoryEntry("made/last", "made meanwhile"),
     };
-    std::stringstream unused;
-    const std::string whole = Written(program, entries, 0, unused);
-    for (std::size_t ahead = 1; ahead <= entries.size(); ++ahead) {
-        std::stringstream staging;
-        EXPECT_TRUE(Written(program, entries, ahead, staging) == whole) << ahead << " ahead";
-        // Only files go to the staging file; the settings held in memory never do.
-        std::uint64_t files = 0;
-        for (std::size_t i = 0; i < ahead; ++i) files += entries[i].bytes ? 0 : entries[i].size;
-        EXPECT_EQ(staging.str().size(), files) << ahead << " ahead";
+    std::uint64_t lastWritten = 0, lastTotal = 0;
+    const std::string bytes =
+        Written(program, entries, true, [&](std::uint64_t written, std::uint64_t total) {
+            EXPECT_GE(written, lastWritten);
+            lastWritten = written;
+            lastTotal = total;
+        });
+    EXPECT_EQ(lastWritten, bytes.size());
+    EXPECT_EQ(lastTotal, bytes.size());
+    // The same container as one written at once, but for the last size's ten digits.
+    EXPECT_EQ(bytes.size(), Written(program, entries, false).size() + 8);
+    const std::string path = dir.Write("book", bytes);
+    std::vector<std::string> lines;
+    ReadFileIndex(path, lines);
+    ASSERT_EQ(lines.size(), entries.size());
+    EXPECT_EQ(lines.back(), "d:/books/course one/made/last|0000000014");
+    const struct {
+        std::string storePath, bytes;
+    } reads[] = {{"big.bin", big},
+                 {"settings", "TITLE=Course"},
+                 {"index.htm", "<html>home</html>"},
+                 {"made/last", "made meanwhile"}};
+    for (const auto& r : reads) {
+        MemoryStream stream;
+        EXPECT_TRUE(ExtractEntry(path, r.storePath, stream)) << r.storePath;
+        EXPECT_TRUE(stream.Bytes() == r.bytes) << r.storePath;
     }
-    // Given up before the container is written: the thread stops, nothing waits for it.
-    std::stringstream abandonedStaging;
-    { ScrambledAhead abandoned(std::vector<WriterEntry>(40, entries[0]), abandonedStaging); }
+
+    // The last entry takes the container past 2 GiB: refused when it comes. 4 program bytes, a
+    // 34-byte and a 37-byte index line and the trailer leave 2^31 - 1 - 4 bytes for the entries.
+    const std::string file = dir.Write("file", "abc");
+    std::ostringstream out;
+    ContainerWriter writer(out, program, kBase, "s", {{"a", file, 2147483048}}, "last");
+    EXPECT_EQ(ErrorMessage([&] { writer.Finish("12345"); }),
+              "The container would be 2147483648 bytes; it must stay below 2 GiB");
+
+    // Given up before it is finished: the thread stops, nothing waits for it.
+    std::vector<WriterEntry> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back({"big" + std::to_string(i), entries[0].source, big.size()});
+    std::ostringstream abandonedOut;
+    { ContainerWriter abandoned(abandonedOut, program, kBase, "s", many, "last"); }
 }
 
 TEST(Writer, SourceWhoseLengthChangedIsAnError) {
@@ -231,11 +266,13 @@ TEST(Writer, SourceWhoseLengthChangedIsAnError) {
         {{"a", missing, 0}, missing + " could not be opened."},
     };
     for (const auto& c : cases) {
-        // Read while writing, or ahead (the error then comes where the writer reaches the file).
-        for (std::size_t ahead : {0, 1}) {
-            std::stringstream staging;
-            EXPECT_EQ(ErrorMessage([&] { Written(program, {c.entry}, ahead, staging); }), c.message)
-                << c.message << ", " << ahead << " ahead";
+        // Read while writing, or while the last entry is made (the error then comes at the end).
+        for (const bool meanwhile : {false, true}) {
+            EXPECT_EQ(ErrorMessage([&] {
+                          Written(program, {c.entry, InMemoryEntry("last", "x")}, meanwhile);
+                      }),
+                      c.message)
+                << c.message << (meanwhile ? ", last made meanwhile" : "");
         }
     }
 }

@@ -60,13 +60,10 @@ TEST(PackCommand, WritesNoCopyOfTheSettingsBesideThePublication) {
     ASSERT_EQ(CommandPack({site.string(), "-o", (out / "book").string(), "--reader", reader, "--id",
                            id, "--force"}),
               0);
-    // The publication's temporary file and the one the files are staged in while the pages are
-    // indexed (which holds no entry kept in memory); only the publication is left.
+    // Only the publication's temporary file, renamed into place at the end.
     const std::vector<std::string> names = created.Take();
-    ASSERT_EQ(names.size(), 2u) << "created " << ::testing::PrintToString(names);
-    for (const std::string& name : names) {
-        EXPECT_TRUE(name.starts_with("book.") && name.ends_with(".part")) << name;
-    }
+    ASSERT_EQ(names.size(), 1u) << "created " << ::testing::PrintToString(names);
+    EXPECT_TRUE(names[0].starts_with("book.") && names[0].ends_with(".part")) << names[0];
     EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 1);
 
     ASSERT_EQ(CommandExtract({(out / "book").string(), id, "-o", (out / "settings").string()}), 0);

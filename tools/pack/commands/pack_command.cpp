@@ -90,16 +90,6 @@ PackEntries Entries(const PackProject& project, const std::string& settings) {
     return pack;
 }
 
-// True when the output's disk has room for the files twice over and as much again for the index
-// and the rest, so that staging them never makes a pack fail that would have fitted without.
-bool RoomToStage(const fs::path& output, const std::vector<WriterEntry>& entries) {
-    std::uint64_t files = 0;
-    for (const WriterEntry& entry : entries) files += entry.size;
-    std::error_code failed;
-    const fs::space_info space = fs::space(fs::absolute(output).parent_path(), failed);
-    return !failed && space.available / 3 >= files;
-}
-
 // Refuses a settings document that would stop the reader at start-up, unless forced; returns the
 // warnings (and forced errors) for the caller to print.
 std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
@@ -136,29 +126,23 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
 
-    // While the pages are indexed, the author's files are read and scrambled into a second
-    // temporary file, which the container then copies, where the disk has room for that.
-    std::optional<OutputFile> staging;
-    std::optional<ScrambledAhead> ahead;
-    if (!parsed.Has("--no-search") && RoomToStage(project.output, entries)) {
-        staging.emplace(project.output);
-        ahead.emplace(entries, staging->Stream());
-    }
-    // The search index (or the mark that there is none) goes after the runtime, from memory.
+    // The author's files and the runtime go to their places in the publication while the pages
+    // are indexed; the index (or the mark that there is none) comes last, from memory.
+    const bool leaveOut = parsed.Has("--no-search");
+    std::vector<WriterEntry> stored = entries;
+    stored.insert(stored.end(), runtime.begin(), runtime.end());
+    ContainerWriter writer(out.Stream(), front, project.basePath, PublicationSignature(project.id),
+                           std::move(stored), SearchEntryPath(leaveOut));
     ProgressBar indexing("Indexing");
     SearchEntry search = BuildSearchEntry(
-        entries, parsed.Has("--no-search"),
+        entries, leaveOut,
         [&](std::uint64_t done, std::uint64_t total) { indexing.Update(done, total); });
     indexing.Finish();
-    entries.insert(entries.end(), runtime.begin(), runtime.end());
-    entries.push_back(InMemoryEntry(search.storePath, std::move(search.bytes)));
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar("Writing ");
-    WriteContainer(
-        out.Stream(), front, project.basePath, PublicationSignature(project.id), entries,
-        [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); },
-        ahead ? &*ahead : nullptr);
+    writer.Finish(std::move(search.bytes),
+                  [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);

@@ -116,11 +116,14 @@ class BatchReader {
 
 }  // namespace
 
+std::string SearchEntryPath(bool leaveOut) {
+    return ReservedStoreName(leaveOut ? kNotSearchableEntry : kSearchIndexEntry);
+}
+
 SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
                              const ProgressCallback& progress) {
-    if (leaveOut)
-        return {ReservedStoreName(kNotSearchableEntry), std::string(kNotSearchableText), {}};
-    SearchEntry search{ReservedStoreName(kSearchIndexEntry), {}, {}};
+    if (leaveOut) return {SearchEntryPath(true), std::string(kNotSearchableText), {}};
+    SearchEntry search{SearchEntryPath(false), {}, {}};
     std::vector<const WriterEntry*> pages;
     std::uint64_t total = 0;
     for (const WriterEntry& entry : entries) {

@@ -18,6 +18,9 @@ struct SearchEntry {
     std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
 };
 
+// The store path of the entry BuildSearchEntry makes.
+std::string SearchEntryPath(bool leaveOut);
+
 // Reads every HTML page among the entries (store paths in the code page, files on disk) and
 // builds the index; with leaveOut, the mark instead. progress hears the bytes of pages indexed
 // so far and of all pages.
