@@ -16,6 +16,7 @@
 #include "file_index.h"
 #include "messages.h"
 #include "scrambler.h"
+#include "thread_priority.h"
 #include "trailer.h"
 
 namespace folivra {
@@ -43,70 +44,80 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
     return length;
 }
 
-// Receives the bytes of a file chunk by chunk.
-using ChunkSink = std::function<void(std::string& chunk)>;
+// An entry's bytes chunk by chunk, scrambled from the initial key when asked to: from memory, or
+// exactly size bytes from its file. It can stop between two chunks and go on later.
+class EntryChunks {
+  public:
+    EntryChunks(const WriterEntry& entry, bool scramble) : entry_(entry), scramble_(scramble) {
+        if (entry_.bytes) return;
+        file_.open(entry_.source, std::ios::binary);
+        if (!file_) throw Error(messages::CouldNotBeOpened(entry_.source.string()));
+    }
 
-// Gives exactly size bytes of the file in chunks, scrambled from the initial key when asked to.
-void ReadFileChunks(const std::filesystem::path& path, std::uint64_t size, bool scramble,
-                    const ChunkSink& sink) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Error(messages::CouldNotBeOpened(path.string()));
-    std::string buffer;
-    std::uint16_t key = scrambler::kInitialKey;
-    for (std::uint64_t left = size; left > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-        buffer.resize(n);
-        file.read(buffer.data(), static_cast<std::streamsize>(n));
-        if (file.gcount() != static_cast<std::streamsize>(n)) {
-            throw Error(messages::FileChangedWhilePacking(path.string()));
+    // The next chunk; false at the end, once the file is known to end there too.
+    bool Next(std::string& chunk) {
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(entry_.size - done_, kChunk));
+        if (n == 0) {
+            if (!entry_.bytes && file_.peek() != std::char_traits<char>::eof()) {
+                throw Error(messages::FileChangedWhilePacking(entry_.source.string()));
+            }
+            return false;
         }
-        if (scramble) {
-            auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.data());
-            key = Scramble(bytes, bytes, n, key);
+        if (entry_.bytes) {
+            chunk.assign(
+                std::string_view(*entry_.bytes).substr(static_cast<std::size_t>(done_), n));
+        } else {
+            chunk.resize(n);
+            file_.read(chunk.data(), static_cast<std::streamsize>(n));
+            if (file_.gcount() != static_cast<std::streamsize>(n)) {
+                throw Error(messages::FileChangedWhilePacking(entry_.source.string()));
+            }
         }
-        sink(buffer);
-        left -= n;
+        if (scramble_) {
+            auto* bytes = reinterpret_cast<std::uint8_t*>(chunk.data());
+            key_ = Scramble(bytes, bytes, n, key_);
+        }
+        done_ += n;
+        return true;
     }
-    if (file.peek() != std::char_traits<char>::eof()) {
-        throw Error(messages::FileChangedWhilePacking(path.string()));
-    }
-}
 
-// Gives an entry's bytes scrambled from the initial key, in chunks: from memory or from its file.
-void ReadScrambledChunks(const WriterEntry& entry, const ChunkSink& sink) {
-    if (!entry.bytes) {
-        ReadFileChunks(entry.source, entry.size, true, sink);
-        return;
-    }
-    const std::string_view bytes = *entry.bytes;
-    std::string buffer;
-    std::uint16_t key = scrambler::kInitialKey;
-    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-        buffer.assign(bytes.substr(at, kChunk));
-        auto* data = reinterpret_cast<std::uint8_t*>(buffer.data());
-        key = Scramble(data, data, buffer.size(), key);
-        sink(buffer);
-    }
-}
+  private:
+    const WriterEntry& entry_;
+    const bool scramble_;
+    std::ifstream file_;
+    std::uint64_t done_ = 0;
+    std::uint16_t key_ = scrambler::kInitialKey;
+};
 
-// Writes to out and tells report how many bytes it has written so far.
+// Writes to out and tells progress how many bytes it has written so far, of total.
 class Output {
   public:
-    Output(std::ostream& out, std::function<void(std::uint64_t written)> report)
-        : out_(out), report_(std::move(report)) {}
+    explicit Output(std::ostream& out) : out_(out) {}
 
+    void Report(ProgressCallback progress, std::uint64_t total) {
+        progress_ = std::move(progress);
+        total_ = total;
+    }
     void Write(const char* bytes, std::size_t n) {
         out_.write(bytes, static_cast<std::streamsize>(n));
         if (!out_) throw Error(std::string(messages::kStreamWriteError));
         written_ += n;
-        report_(written_);
+        if (progress_) progress_(written_, total_);
     }
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+    // Writes what the entry's chunks give, scrambled, to the end.
+    void WriteAll(const WriterEntry& entry, bool scramble = true) {
+        EntryChunks chunks(entry, scramble);
+        while (chunks.Next(buffer_)) Write(buffer_);
+    }
 
   private:
     std::ostream& out_;
-    std::function<void(std::uint64_t)> report_;
+    ProgressCallback progress_;
+    std::uint64_t total_ = 0;
     std::uint64_t written_ = 0;
+    std::string buffer_;
 };
 
 // What writing a container needs to know before its first byte, found by the checks that refuse
@@ -181,92 +192,104 @@ std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEn
     return index;
 }
 
+// What a ContainerWriter writes, and how far it has got.
+struct ContainerWriter::Work {
+    Work(std::ostream& out, std::filesystem::path program, std::string base, std::string sign,
+         std::vector<WriterEntry> files)
+        : stream(out),
+          output(out),
+          readerProgram(std::move(program)),
+          basePath(std::move(base)),
+          signature(std::move(sign)),
+          entries(std::move(files)) {}
+
+    // Writes the entries before the last one from where writing stopped, until handOver is set
+    // (checked between chunks) or all are written.
+    void WriteEntries(const std::atomic<bool>* handOver) {
+        for (; next + 1 < entries.size(); ++next, current.reset()) {
+            if (!current) current = std::make_unique<EntryChunks>(entries[next], true);
+            for (;;) {
+                if (handOver != nullptr && *handOver) return;
+                if (!current->Next(buffer)) break;
+                output.Write(buffer);
+            }
+        }
+    }
+
+    std::ostream& stream;
+    Output output;
+    const std::filesystem::path readerProgram;
+    const std::string basePath;
+    const std::string signature;
+    std::vector<WriterEntry> entries;  // the last one's size and bytes come at Finish
+    Plan plan;                         // the last entry counted as empty
+    std::size_t next = 0;              // the entry being written
+    std::unique_ptr<EntryChunks> current;
+    std::string buffer;
+};
+
 ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path readerProgram,
                                  std::string basePath, std::string signature,
                                  std::vector<WriterEntry> entries, std::string lastStorePath)
-    : out_(out),
-      readerProgram_(std::move(readerProgram)),
-      basePath_(std::move(basePath)),
-      signature_(std::move(signature)),
-      entries_(std::move(entries)) {
-    entries_.push_back(InMemoryEntry(std::move(lastStorePath), {}));
-    const Plan plan =
-        PlanContainer(readerProgram_, basePath_, signature_, entries_, kLastSizeDigits);
-    programSize_ = plan.programSize;
-    indexSize_ = plan.index.size();
-    total_ = plan.total;
-    thread_ = std::thread([this] { Run(); });
+    : work_(std::make_unique<Work>(out, std::move(readerProgram), std::move(basePath),
+                                   std::move(signature), std::move(entries))) {
+    Work& work = *work_;
+    work.entries.push_back(InMemoryEntry(std::move(lastStorePath), {}));
+    work.plan = PlanContainer(work.readerProgram, work.basePath, work.signature, work.entries,
+                              kLastSizeDigits);
+    work.output.WriteAll({"", work.readerProgram, work.plan.programSize}, false);
+    // The index goes here at Finish, when the last size is known; its length is known now.
+    work.output.Write(std::string(work.plan.index.size(), '\0'));
+    thread_ = std::thread([this] {
+        // Work done ahead gives way to the caller's, which is what the user waits for.
+        LowerThisThreadsPriority();
+        try {
+            work_->WriteEntries(&handOver_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    });
 }
 
 ContainerWriter::~ContainerWriter() {
-    stop_ = true;
+    handOver_ = true;
     if (thread_.joinable()) thread_.join();
 }
 
-void ContainerWriter::Run() {
-    struct Stopped {};
-    try {
-        Output output(out_, [this](std::uint64_t written) {
-            if (stop_) throw Stopped{};
-            written_ = written;
-        });
-        const ChunkSink write = [&](std::string& chunk) { output.Write(chunk); };
-        ReadFileChunks(readerProgram_, programSize_, false, write);
-        // The index goes here at Finish, when the last size is known; its length is known now.
-        output.Write(std::string(indexSize_, '\0'));
-        for (std::size_t i = 0; i + 1 < entries_.size(); ++i) {
-            ReadScrambledChunks(entries_[i], write);
-        }
-    } catch (const Stopped&) {
-    } catch (...) {
-        failure_ = std::current_exception();
-    }
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-    finished_.notify_all();
-}
-
 void ContainerWriter::Finish(std::string lastBytes, const ProgressCallback& progress) {
-    WriterEntry& last = entries_.back();
+    Work& work = *work_;
+    WriterEntry& last = work.entries.back();
     last.size = lastBytes.size();
     last.bytes = std::move(lastBytes);
-    Plan plan;
-    plan.total = total_ + std::min(last.size, kMaxContainer + 1);
+    Plan plan = work.plan;
+    plan.total += std::min(last.size, kMaxContainer + 1);
     if (plan.total > kMaxContainer) throw Error(messages::ContainerTooLarge(plan.total));
-    plan.programSize = programSize_;
-    plan.index = BuildIndexText(basePath_, entries_, kLastSizeDigits);  // as long as before
-    {
-        std::unique_lock lock(mutex_);
-        while (!finished_.wait_for(lock, std::chrono::milliseconds(100), [&] { return done_; })) {
-            if (progress) progress(written_, plan.total);
-        }
-    }
+    plan.index = BuildIndexText(work.basePath, work.entries, kLastSizeDigits);  // as long as before
+    // What the thread has not written yet is written here, at the caller's priority.
+    handOver_ = true;
     thread_.join();
     if (failure_) std::rethrow_exception(failure_);
-    const std::uint64_t before = written_;
-    Output output(out_, [&](std::uint64_t written) {
-        if (progress) progress(before + written, plan.total);
-    });
-    ReadScrambledChunks(last, [&](std::string& chunk) { output.Write(chunk); });
-    WriteTrailer(output, plan, basePath_, signature_);
-    out_.seekp(static_cast<std::streamoff>(programSize_));
-    out_.write(Scrambled(plan.index).data(), static_cast<std::streamsize>(indexSize_));
-    out_.seekp(0, std::ios::end);
-    out_.flush();
-    if (!out_) throw Error(std::string(messages::kStreamWriteError));
+    work.output.Report(progress, plan.total);
+    work.WriteEntries(nullptr);
+    work.output.WriteAll(last);
+    WriteTrailer(work.output, plan, work.basePath, work.signature);
+    work.stream.seekp(static_cast<std::streamoff>(plan.programSize));
+    work.stream.write(Scrambled(plan.index).data(),
+                      static_cast<std::streamsize>(plan.index.size()));
+    work.stream.seekp(0, std::ios::end);
+    work.stream.flush();
+    if (!work.stream) throw Error(std::string(messages::kStreamWriteError));
 }
 
 void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgram,
                     std::string_view basePath, std::string_view signature,
                     const std::vector<WriterEntry>& entries, const ProgressCallback& progress) {
     const Plan plan = PlanContainer(readerProgram, basePath, signature, entries, 0);
-    Output output(out, [&](std::uint64_t written) {
-        if (progress) progress(written, plan.total);
-    });
-    const ChunkSink write = [&](std::string& chunk) { output.Write(chunk); };
-    ReadFileChunks(readerProgram, plan.programSize, false, write);
+    Output output(out);
+    output.Report(progress, plan.total);
+    output.WriteAll({"", readerProgram, plan.programSize}, false);
     output.Write(Scrambled(plan.index));
-    for (const WriterEntry& entry : entries) ReadScrambledChunks(entry, write);
+    for (const WriterEntry& entry : entries) output.WriteAll(entry);
     WriteTrailer(output, plan, basePath, signature);
     out.flush();
     if (!out) throw Error(std::string(messages::kStreamWriteError));

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,8 +38,9 @@ inline WriterEntry InMemoryEntry(std::string storePath, std::string bytes) {
 using ProgressCallback = std::function<void(std::uint64_t written, std::uint64_t total)>;
 
 // Writes a container whose last entry is still being made, such as the search index of the
-// pages: the reader program and the other entries go to their places in out on a thread of its
-// own, while the caller makes the last entry; Finish then adds it, the index and the trailer. The
+// pages: the reader program and the other entries go to their places in out, on a thread of its
+// own at a lower priority while the caller makes the last entry; Finish writes what the thread
+// has not, on the caller's thread, then the last entry, the index and the trailer. The
 // last entry's size is written with ten digits, leading zeros included, so that the index has its
 // final length from the start. Checks what WriteContainer checks, the last entry's size at
 // Finish. The caller keeps out alive as long as this and writes nothing to it meanwhile.
@@ -53,28 +53,15 @@ class ContainerWriter {
     ContainerWriter(const ContainerWriter&) = delete;
     ContainerWriter& operator=(const ContainerWriter&) = delete;
 
-    // Waits for the thread, giving its progress on the calling thread, and throws what stopped
-    // it (a file that cannot be opened or changed while it was read, a failing stream); then
-    // writes the last entry, the index and the trailer.
+    // Stops the thread between two chunks and throws what stopped it before (a file that cannot
+    // be opened or changed while it was read, a failing stream); then writes the rest.
     void Finish(std::string lastBytes, const ProgressCallback& progress = {});
 
   private:
-    void Run();
-
-    std::ostream& out_;
-    const std::filesystem::path readerProgram_;
-    const std::string basePath_;
-    const std::string signature_;
-    std::vector<WriterEntry> entries_;  // the last one's size and bytes come at Finish
-    std::uint64_t programSize_ = 0;
-    std::size_t indexSize_ = 0;
-    std::uint64_t total_ = 0;  // the container's length without the last entry
-    std::atomic<std::uint64_t> written_ = 0;
-    std::atomic<bool> stop_ = false;
+    struct Work;  // what is written, and how far writing has got
+    std::unique_ptr<Work> work_;
+    std::atomic<bool> handOver_ = false;  // the thread stops; the caller goes on from there
     std::exception_ptr failure_;
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    bool done_ = false;
     std::thread thread_;
 };
 

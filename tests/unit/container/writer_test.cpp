@@ -201,24 +201,36 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     ScratchDir dir;
     const std::string program = dir.Write("reader", "prog");
     const std::string big = BigBytes();
+    const std::string bigFile = dir.Write("big", big);
     const std::vector<WriterEntry> entries = {
-        {"big.bin", dir.Write("big", big), big.size()},
+        {"big.bin", bigFile, big.size()},
         {"empty.txt", dir.Write("empty", ""), 0},
         InMemoryEntry("settings", "TITLE=Course"),
+        {"big2.bin", bigFile, big.size()},
         {"index.htm", dir.Write("index", "<html>home</html>"), 17},
+        {"big3.bin", bigFile, big.size()},
         InMemoryEntry("made/last", "made meanwhile"),
     };
-    std::uint64_t lastWritten = 0, lastTotal = 0;
-    const std::string bytes =
-        Written(program, entries, true, [&](std::uint64_t written, std::uint64_t total) {
+    const std::string whole = Written(program, entries, false);
+    std::uint64_t entryBytes = 0;
+    for (const WriterEntry& entry : entries) entryBytes += entry.size;
+    // The thread hands over wherever it has got to (most often inside a big file): the entries'
+    // bytes are those of a container written at once, and only the last size has ten digits.
+    std::string bytes;
+    for (int run = 0; run < 5; ++run) {
+        std::uint64_t lastWritten = 0, lastTotal = 0;
+        bytes = Written(program, entries, true, [&](std::uint64_t written, std::uint64_t total) {
             EXPECT_GE(written, lastWritten);
             lastWritten = written;
             lastTotal = total;
         });
-    EXPECT_EQ(lastWritten, bytes.size());
-    EXPECT_EQ(lastTotal, bytes.size());
-    // The same container as one written at once, but for the last size's ten digits.
-    EXPECT_EQ(bytes.size(), Written(program, entries, false).size() + 8);
+        EXPECT_EQ(lastWritten, bytes.size());
+        EXPECT_EQ(lastTotal, bytes.size());
+        ASSERT_EQ(bytes.size(), whole.size() + 8);
+        EXPECT_TRUE(bytes.substr(bytes.size() - 520 - entryBytes, entryBytes) ==
+                    whole.substr(whole.size() - 520 - entryBytes, entryBytes))
+            << "run " << run;
+    }
     const std::string path = dir.Write("book", bytes);
     std::vector<std::string> lines;
     ReadFileIndex(path, lines);
@@ -227,6 +239,7 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     const struct {
         std::string storePath, bytes;
     } reads[] = {{"big.bin", big},
+                 {"big3.bin", big},
                  {"settings", "TITLE=Course"},
                  {"index.htm", "<html>home</html>"},
                  {"made/last", "made meanwhile"}};
