@@ -44,49 +44,73 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
     return length;
 }
 
-// An entry's bytes chunk by chunk, scrambled from the initial key when asked to: from memory, or
-// exactly size bytes from its file. It can stop between two chunks and go on later.
+// An entry's bytes chunk by chunk, scrambled from the initial key when asked to: exactly size
+// bytes from its file, or bytes held in memory, in one piece or several. It can stop between two
+// chunks and go on later.
 class EntryChunks {
   public:
-    EntryChunks(const WriterEntry& entry, bool scramble) : entry_(entry), scramble_(scramble) {
-        if (entry_.bytes) return;
-        file_.open(entry_.source, std::ios::binary);
-        if (!file_) throw Error(messages::CouldNotBeOpened(entry_.source.string()));
+    EntryChunks(const WriterEntry& entry, bool scramble) : scramble_(scramble) {
+        if (entry.bytes) {
+            pieces_ = {*entry.bytes};
+            return;
+        }
+        source_ = entry.source;
+        size_ = entry.size;
+        file_.open(source_, std::ios::binary);
+        if (!file_) throw Error(messages::CouldNotBeOpened(source_.string()));
     }
+    explicit EntryChunks(std::vector<std::string_view> pieces)
+        : scramble_(true), pieces_(std::move(pieces)) {}
 
-    // The next chunk; false at the end, once the file is known to end there too.
+    // The next chunk; false at the end, once a file is known to end there too.
     bool Next(std::string& chunk) {
-        const auto n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(entry_.size - done_, kChunk));
-        if (n == 0) {
-            if (!entry_.bytes && file_.peek() != std::char_traits<char>::eof()) {
-                throw Error(messages::FileChangedWhilePacking(entry_.source.string()));
-            }
-            return false;
-        }
-        if (entry_.bytes) {
-            chunk.assign(
-                std::string_view(*entry_.bytes).substr(static_cast<std::size_t>(done_), n));
-        } else {
-            chunk.resize(n);
-            file_.read(chunk.data(), static_cast<std::streamsize>(n));
-            if (file_.gcount() != static_cast<std::streamsize>(n)) {
-                throw Error(messages::FileChangedWhilePacking(entry_.source.string()));
-            }
-        }
+        if (file_.is_open() ? !NextFromFile(chunk) : !NextFromPieces(chunk)) return false;
         if (scramble_) {
             auto* bytes = reinterpret_cast<std::uint8_t*>(chunk.data());
-            key_ = Scramble(bytes, bytes, n, key_);
+            key_ = Scramble(bytes, bytes, chunk.size(), key_);
         }
-        done_ += n;
         return true;
     }
 
   private:
-    const WriterEntry& entry_;
+    bool NextFromFile(std::string& chunk) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size_ - done_, kChunk));
+        if (n == 0) {
+            if (file_.peek() != std::char_traits<char>::eof()) {
+                throw Error(messages::FileChangedWhilePacking(source_.string()));
+            }
+            return false;
+        }
+        chunk.resize(n);
+        file_.read(chunk.data(), static_cast<std::streamsize>(n));
+        if (file_.gcount() != static_cast<std::streamsize>(n)) {
+            throw Error(messages::FileChangedWhilePacking(source_.string()));
+        }
+        done_ += n;
+        return true;
+    }
+    bool NextFromPieces(std::string& chunk) {
+        chunk.clear();
+        while (chunk.size() < kChunk && piece_ < pieces_.size()) {
+            const std::string_view rest = pieces_[piece_].substr(static_cast<std::size_t>(done_));
+            const std::size_t n = std::min(rest.size(), kChunk - chunk.size());
+            chunk.append(rest.substr(0, n));
+            done_ += n;
+            if (done_ == pieces_[piece_].size()) {
+                ++piece_;
+                done_ = 0;
+            }
+        }
+        return !chunk.empty();
+    }
+
     const bool scramble_;
+    std::filesystem::path source_;
+    std::uint64_t size_ = 0;
     std::ifstream file_;
-    std::uint64_t done_ = 0;
+    std::vector<std::string_view> pieces_;
+    std::size_t piece_ = 0;
+    std::uint64_t done_ = 0;  // of the file, or of the piece
     std::uint16_t key_ = scrambler::kInitialKey;
 };
 
@@ -106,9 +130,8 @@ class Output {
         if (progress_) progress_(written_, total_);
     }
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
-    // Writes what the entry's chunks give, scrambled, to the end.
-    void WriteAll(const WriterEntry& entry, bool scramble = true) {
-        EntryChunks chunks(entry, scramble);
+    // Writes what the chunks give, to the end.
+    void WriteAll(EntryChunks chunks) {
         while (chunks.Next(buffer_)) Write(buffer_);
     }
 
@@ -234,10 +257,10 @@ ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path reader
     : work_(std::make_unique<Work>(out, std::move(readerProgram), std::move(basePath),
                                    std::move(signature), std::move(entries))) {
     Work& work = *work_;
-    work.entries.push_back(InMemoryEntry(std::move(lastStorePath), {}));
+    work.entries.push_back({std::move(lastStorePath)});  // its size comes at Finish
     work.plan = PlanContainer(work.readerProgram, work.basePath, work.signature, work.entries,
                               kLastSizeDigits);
-    work.output.WriteAll({"", work.readerProgram, work.plan.programSize}, false);
+    work.output.WriteAll(EntryChunks({"", work.readerProgram, work.plan.programSize}, false));
     // The index goes here at Finish, when the last size is known; its length is known now.
     work.output.Write(std::string(work.plan.index.size(), '\0'));
     thread_ = std::thread([this] {
@@ -256,11 +279,12 @@ ContainerWriter::~ContainerWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void ContainerWriter::Finish(std::string lastBytes, const ProgressCallback& progress) {
+void ContainerWriter::Finish(std::vector<std::string_view> lastPieces,
+                             const ProgressCallback& progress) {
     Work& work = *work_;
     WriterEntry& last = work.entries.back();
-    last.size = lastBytes.size();
-    last.bytes = std::move(lastBytes);
+    last.size = 0;
+    for (const std::string_view piece : lastPieces) last.size += piece.size();
     Plan plan = work.plan;
     plan.total += std::min(last.size, kMaxContainer + 1);
     if (plan.total > kMaxContainer) throw Error(messages::ContainerTooLarge(plan.total));
@@ -271,7 +295,7 @@ void ContainerWriter::Finish(std::string lastBytes, const ProgressCallback& prog
     if (failure_) std::rethrow_exception(failure_);
     work.output.Report(progress, plan.total);
     work.WriteEntries(nullptr);
-    work.output.WriteAll(last);
+    work.output.WriteAll(EntryChunks(std::move(lastPieces)));
     WriteTrailer(work.output, plan, work.basePath, work.signature);
     work.stream.seekp(static_cast<std::streamoff>(plan.programSize));
     work.stream.write(Scrambled(plan.index).data(),
@@ -287,9 +311,9 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
     const Plan plan = PlanContainer(readerProgram, basePath, signature, entries, 0);
     Output output(out);
     output.Report(progress, plan.total);
-    output.WriteAll({"", readerProgram, plan.programSize}, false);
+    output.WriteAll(EntryChunks({"", readerProgram, plan.programSize}, false));
     output.Write(Scrambled(plan.index));
-    for (const WriterEntry& entry : entries) output.WriteAll(entry);
+    for (const WriterEntry& entry : entries) output.WriteAll(EntryChunks(entry, true));
     WriteTrailer(output, plan, basePath, signature);
     out.flush();
     if (!out) throw Error(std::string(messages::kStreamWriteError));

@@ -55,7 +55,8 @@ class ContainerWriter {
 
     // Stops the thread between two chunks and throws what stopped it before (a file that cannot
     // be opened or changed while it was read, a failing stream); then writes the rest.
-    void Finish(std::string lastBytes, const ProgressCallback& progress = {});
+    // The last entry's bytes are the pieces joined; they need not last beyond this call.
+    void Finish(std::vector<std::string_view> lastPieces, const ProgressCallback& progress = {});
 
   private:
     struct Work;  // what is written, and how far writing has got

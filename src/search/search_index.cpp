@@ -686,7 +686,7 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const IndexablePage
     insertSpaceless_->Step();
 }
 
-std::string SearchIndexBuilder::Finish() {
+SearchIndexParts SearchIndexBuilder::Complete() {
     insertText_.reset();
     insertPage_.reset();
     insertSpaceless_.reset();
@@ -699,17 +699,23 @@ std::string SearchIndexBuilder::Finish() {
     sqlite3_int64 size = 0;
     const unsigned char* image = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (image == nullptr) throw Error("SQLite: the index could not be serialised");
-    const std::string_view bytes(reinterpret_cast<const char*>(image),
-                                 static_cast<std::size_t>(size));
+    SearchIndexParts parts;
+    parts.image =
+        std::string_view(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
+    parts.header.append(kSearchIndexMark);
+    WriteLittleEndian(parts.header, kSearchFormatVersion, 4);
+    WriteLittleEndian(parts.header, 0, 4);
+    WriteLittleEndian(parts.header, parts.image.size(), 8);
+    const Sha256Digest digest = Sha256Of(parts.image);
+    parts.header.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    return parts;
+}
+
+std::string SearchIndexBuilder::Finish() {
+    const SearchIndexParts parts = Complete();
     std::string entry;
-    entry.reserve(kSearchHeaderSize + bytes.size());
-    entry.append(kSearchIndexMark);
-    WriteLittleEndian(entry, kSearchFormatVersion, 4);
-    WriteLittleEndian(entry, 0, 4);
-    WriteLittleEndian(entry, bytes.size(), 8);
-    const Sha256Digest digest = Sha256Of(bytes);
-    entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-    entry.append(bytes);
+    entry.reserve(parts.header.size() + parts.image.size());
+    entry.append(parts.header).append(parts.image);
     return entry;
 }
 

@@ -43,6 +43,13 @@ struct IndexablePage {
 };
 IndexablePage PrepareForIndex(PageText text);
 
+// An index entry in two parts: the header, then the database image, which lies in the builder's
+// memory and lasts as long as the builder.
+struct SearchIndexParts {
+    std::string header;
+    std::string_view image;
+};
+
 // Builds an index page by page in memory. Not copyable; one builder makes one entry.
 class SearchIndexBuilder {
   public:
@@ -54,7 +61,10 @@ class SearchIndexBuilder {
     // storePath in the publication's code page, the text in UTF-8.
     void AddPage(std::string_view storePath, const IndexablePage& page);
     void AddPage(std::string_view storePath, const PageText& text);
-    // The whole entry: header and database image. The builder is spent afterwards.
+    // Ends the index and gives the entry without copying the image. The builder is spent
+    // afterwards, and only kept for the image.
+    SearchIndexParts Complete();
+    // The whole entry in one string: header and database image.
     std::string Finish();
 
   private:

@@ -182,7 +182,8 @@ TEST(Writer, AcceptsFieldsOfExactly255Bytes) {
     EXPECT_EQ(out.str().size(), 4u + 520u);
 }
 
-// Writes the entries at once, or all but the last while the last one is being made.
+// Writes the entries at once, or all but the last while the last one is being made; that one is
+// then given in three pieces.
 std::string Written(const std::string& program, std::vector<WriterEntry> entries,
                     bool lastMadeMeanwhile, const ProgressCallback& progress = {}) {
     std::ostringstream out;
@@ -190,10 +191,15 @@ std::string Written(const std::string& program, std::vector<WriterEntry> entries
         WriteContainer(out, program, kBase, "s", entries, progress);
         return out.str();
     }
-    const WriterEntry last = entries.back();
+    const std::string last = *entries.back().bytes;
+    const std::string lastPath = entries.back().storePath;
     entries.pop_back();
-    ContainerWriter writer(out, program, kBase, "s", entries, last.storePath);
-    writer.Finish(*last.bytes, progress);
+    ContainerWriter writer(out, program, kBase, "s", entries, lastPath);
+    const std::string_view view = last;
+    const std::size_t head = std::min<std::size_t>(5, view.size());
+    const std::size_t tail = view.size() - head < 3 ? view.size() : view.size() - 3;
+    writer.Finish({view.substr(0, head), view.substr(head, tail - head), view.substr(tail)},
+                  progress);
     return out.str();
 }
 
@@ -209,13 +215,14 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
         {"big2.bin", bigFile, big.size()},
         {"index.htm", dir.Write("index", "<html>home</html>"), 17},
         {"big3.bin", bigFile, big.size()},
-        InMemoryEntry("made/last", "made meanwhile"),
+        InMemoryEntry("made/last", "made meanwhile " + big.substr(0, 1'500'000)),
     };
     const std::string whole = Written(program, entries, false);
     std::uint64_t entryBytes = 0;
     for (const WriterEntry& entry : entries) entryBytes += entry.size;
     // The thread hands over wherever it has got to (most often inside a big file): the entries'
-    // bytes are those of a container written at once, and only the last size has ten digits.
+    // bytes are those of a container written at once (the last one's pieces joined), and only
+    // the last size has ten digits.
     std::string bytes;
     for (int run = 0; run < 5; ++run) {
         std::uint64_t lastWritten = 0, lastTotal = 0;
@@ -226,7 +233,7 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
         });
         EXPECT_EQ(lastWritten, bytes.size());
         EXPECT_EQ(lastTotal, bytes.size());
-        ASSERT_EQ(bytes.size(), whole.size() + 8);
+        ASSERT_EQ(bytes.size(), whole.size() + 3);  // ten digits for seven
         EXPECT_TRUE(bytes.substr(bytes.size() - 520 - entryBytes, entryBytes) ==
                     whole.substr(whole.size() - 520 - entryBytes, entryBytes))
             << "run " << run;
@@ -235,14 +242,14 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     std::vector<std::string> lines;
     ReadFileIndex(path, lines);
     ASSERT_EQ(lines.size(), entries.size());
-    EXPECT_EQ(lines.back(), "d:/books/course one/made/last|0000000014");
+    EXPECT_EQ(lines.back(), "d:/books/course one/made/last|0001500015");
     const struct {
         std::string storePath, bytes;
     } reads[] = {{"big.bin", big},
                  {"big3.bin", big},
                  {"settings", "TITLE=Course"},
                  {"index.htm", "<html>home</html>"},
-                 {"made/last", "made meanwhile"}};
+                 {"made/last", *entries.back().bytes}};
     for (const auto& r : reads) {
         MemoryStream stream;
         EXPECT_TRUE(ExtractEntry(path, r.storePath, stream)) << r.storePath;
@@ -254,7 +261,7 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     const std::string file = dir.Write("file", "abc");
     std::ostringstream out;
     ContainerWriter writer(out, program, kBase, "s", {{"a", file, 2147483048}}, "last");
-    EXPECT_EQ(ErrorMessage([&] { writer.Finish("12345"); }),
+    EXPECT_EQ(ErrorMessage([&] { writer.Finish({"12345"}); }),
               "The container would be 2147483648 bytes; it must stay below 2 GiB");
 
     // Given up before it is finished: the thread stops, nothing waits for it.

@@ -141,7 +141,7 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar("Writing ");
-    writer.Finish(std::move(search.bytes),
+    writer.Finish({search.first, search.image},
                   [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);

@@ -122,8 +122,12 @@ std::string SearchEntryPath(bool leaveOut) {
 
 SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
                              const ProgressCallback& progress) {
-    if (leaveOut) return {SearchEntryPath(true), std::string(kNotSearchableText), {}};
-    SearchEntry search{SearchEntryPath(false), {}, {}};
+    SearchEntry search;
+    search.storePath = SearchEntryPath(leaveOut);
+    if (leaveOut) {
+        search.first = kNotSearchableText;
+        return search;
+    }
     std::vector<const WriterEntry*> pages;
     std::uint64_t total = 0;
     for (const WriterEntry& entry : entries) {
@@ -147,7 +151,8 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
                            }
                            return ready;
                        });
-    SearchIndexBuilder builder;
+    search.index = std::make_unique<SearchIndexBuilder>();
+    SearchIndexBuilder& builder = *search.index;
     for (std::size_t indexed = 0; indexed < pages.size();) {
         for (const IndexablePage& page : reader.TakeNext()) {
             done += pages[indexed]->size;
@@ -159,7 +164,9 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
         }
         if (progress) progress(done, total);
     }
-    search.bytes = builder.Finish();
+    SearchIndexParts parts = builder.Complete();
+    search.first = std::move(parts.header);
+    search.image = parts.image;
     return search;
 }
 

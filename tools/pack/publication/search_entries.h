@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "publication_check.h"
 #include "publication_reader.h"
+#include "search_index.h"
 #include "writer.h"
 
 // The search entries of a publication as folivra-pack writes and describes them.
@@ -14,7 +16,11 @@ namespace folivra::pack {
 // The entry pack adds after the author's files: the index, or the "not searchable" mark.
 struct SearchEntry {
     std::string storePath;
-    std::string bytes;
+    // The entry's bytes: the index's header and database image, or the mark's text alone. The
+    // image lies in the builder's memory, kept here.
+    std::string first;
+    std::string_view image;
+    std::unique_ptr<SearchIndexBuilder> index;
     std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
 };
 
