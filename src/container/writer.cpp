@@ -1,15 +1,13 @@
 #include "writer.h"
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <functional>
-#include <istream>
 #include <limits>
+#include <memory>
 #include <random>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "error.h"
@@ -130,9 +128,16 @@ class Output {
         if (progress_) progress_(written_, total_);
     }
     void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+    // Writes the next chunk that chunks give; false at their end.
+    bool WriteNext(EntryChunks& chunks) {
+        if (!chunks.Next(buffer_)) return false;
+        Write(buffer_);
+        return true;
+    }
     // Writes what the chunks give, to the end.
     void WriteAll(EntryChunks chunks) {
-        while (chunks.Next(buffer_)) Write(buffer_);
+        while (WriteNext(chunks)) {
+        }
     }
 
   private:
@@ -231,11 +236,9 @@ struct ContainerWriter::Work {
     void WriteEntries(const std::atomic<bool>* handOver) {
         for (; next + 1 < entries.size(); ++next, current.reset()) {
             if (!current) current = std::make_unique<EntryChunks>(entries[next], true);
-            for (;;) {
+            do {
                 if (handOver != nullptr && *handOver) return;
-                if (!current->Next(buffer)) break;
-                output.Write(buffer);
-            }
+            } while (output.WriteNext(*current));
         }
     }
 
@@ -248,7 +251,6 @@ struct ContainerWriter::Work {
     Plan plan;                         // the last entry counted as empty
     std::size_t next = 0;              // the entry being written
     std::unique_ptr<EntryChunks> current;
-    std::string buffer;
 };
 
 ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path readerProgram,
@@ -257,7 +259,7 @@ ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path reader
     : work_(std::make_unique<Work>(out, std::move(readerProgram), std::move(basePath),
                                    std::move(signature), std::move(entries))) {
     Work& work = *work_;
-    work.entries.push_back({std::move(lastStorePath)});  // its size comes at Finish
+    work.entries.push_back({std::move(lastStorePath), {}, 0, std::nullopt});  // sized at Finish
     work.plan = PlanContainer(work.readerProgram, work.basePath, work.signature, work.entries,
                               kLastSizeDigits);
     work.output.WriteAll(EntryChunks({"", work.readerProgram, work.plan.programSize}, false));

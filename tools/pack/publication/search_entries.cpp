@@ -123,7 +123,6 @@ std::string SearchEntryPath(bool leaveOut) {
 SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
                              const ProgressCallback& progress) {
     SearchEntry search;
-    search.storePath = SearchEntryPath(leaveOut);
     if (leaveOut) {
         search.first = kNotSearchableText;
         return search;

@@ -15,7 +15,6 @@ namespace folivra::pack {
 
 // The entry pack adds after the author's files: the index, or the "not searchable" mark.
 struct SearchEntry {
-    std::string storePath;
     // The entry's bytes: the index's header and database image, or the mark's text alone. The
     // image lies in the builder's memory, kept here.
     std::string first;
@@ -24,7 +23,7 @@ struct SearchEntry {
     std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
 };
 
-// The store path of the entry BuildSearchEntry makes.
+// The store path of the entry that BuildSearchEntry makes.
 std::string SearchEntryPath(bool leaveOut);
 
 // Reads every HTML page among the entries (store paths in the code page, files on disk) and
