@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,13 +37,13 @@ namespace {
 // snippets of the rows shown.
 constexpr const char* kSchema = R"SQL(
 PRAGMA page_size = 4096;
-PRAGMA user_version = 3;
+PRAGMA user_version = 4;
 CREATE TABLE page_text(id INTEGER PRIMARY KEY, path BLOB, title TEXT, packed BLOB);
 CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS headings,
     unpacked_text(packed, 1) AS body FROM page_text;
 CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
     content = 'page_content', content_rowid = 'id',
-    tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3');
+    tokenize = 'folivra_words remove_diacritics 2', prefix = '2 3');
 INSERT INTO pages(pages, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_COLUMN_WEIGHTS R"SQL()');
 CREATE VIRTUAL TABLE spaceless USING fts5(title, headings, body, content = '',
     tokenize = 'trigram');
@@ -110,6 +111,9 @@ constexpr int kSnippetTokens = 12;
 // thirty such characters), and the most matches of a page looked at for it.
 constexpr std::size_t kSpacelessSnippetBytes = 96;
 constexpr std::size_t kSpacelessSnippetMatches = 10000;
+// A word snippet whose dozen words lie further apart than this, in bytes (in a page of such a
+// script, whose runs are not words), is cut to this many bytes around its matches instead.
+constexpr std::size_t kWordSnippetBytes = 2 * kSpacelessSnippetBytes;
 
 std::uint64_t ReadLittleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
@@ -359,6 +363,49 @@ std::string MarkedText(std::string_view text, std::size_t begin, std::size_t end
     return out;
 }
 
+// About width bytes of a text around the first stretch of that width that holds the most
+// different parts of the query, the matches (sorted byte ranges) in it between the marks, an
+// ellipsis where text was left out. Nothing is assumed of the text: a cut never splits a UTF-8
+// sequence of valid text, and moves to the edge of an ASCII word when one is near.
+std::string BytesSnippet(std::string_view text, const std::vector<SnippetMatch>& matches,
+                         std::size_t parts, std::size_t width, std::string_view open,
+                         std::string_view close, std::string_view ellipsis) {
+    const auto [bestBegin, bestEnd] = BestStretch(matches, parts, width);
+    const std::size_t room = width - std::min(width, bestEnd - bestBegin);
+    std::size_t begin = bestBegin - std::min(bestBegin, room / 2);
+    std::size_t end = std::min(text.size(), std::max(begin + width, bestEnd));
+    begin = std::min(begin, end - std::min(end, width));
+    const auto continues = [&](std::size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    const auto inWord = [&](std::size_t at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        return std::isalnum(c) != 0 && c < 0x80;
+    };
+    while (begin > 0 && continues(begin)) --begin;
+    while (end < text.size() && continues(end)) ++end;
+    constexpr std::size_t kWordReach = 16;
+    for (std::size_t moved = 0; begin > 0 && moved < kWordReach && begin < bestBegin &&
+                                inWord(begin - 1) && inWord(begin);
+         ++moved) {
+        ++begin;
+    }
+    for (std::size_t moved = 0; end < text.size() && moved < kWordReach && end > bestEnd &&
+                                inWord(end - 1) && inWord(end);
+         ++moved) {
+        --end;
+    }
+    const bool before = begin > 0, after = end < text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const SnippetMatch& match : matches) ranges.emplace_back(match.begin, match.end);
+    std::string out(before ? ellipsis : "");
+    out += MarkedText(text, begin, end, ranges, open, close);
+    if (after) out += ellipsis;
+    return out;
+}
+
 // What SnippetFunction gathers while the column's text is tokenized.
 struct SnippetWindow {
     int first = 0;                  // the window's first token
@@ -452,19 +499,20 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
         sqlite3_result_text(context, "", 0, SQLITE_STATIC);
         return;
     }
-    // Which of the window's tokens a match covers.
-    std::vector<char> marked(window.begins.size(), 0);
+    // Which of the window's tokens a match covers: the part of the query it matches, plus one.
+    std::vector<std::size_t> marked(window.begins.size(), 0);
     for (const SnippetMatch& match : matches) {
         const int offset = static_cast<int>(match.begin);
         const int size = api->xPhraseSize(fts, static_cast<int>(match.part));
         for (int t = offset; t < offset + std::max(size, 1); ++t) {
             if (t >= window.first && t < window.first + static_cast<int>(marked.size()))
-                marked[static_cast<std::size_t>(t - window.first)] = 1;
+                marked[static_cast<std::size_t>(t - window.first)] = match.part + 1;
         }
     }
-    // A run of matched tokens is one range between the marks.
+    // A run of matched tokens is one range between the marks, unless a run of a script written
+    // without spaces lies between two of them: that text is not part of any match.
     const std::string_view all(body, static_cast<std::size_t>(bodySize));
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    std::vector<SnippetMatch> ranges;
     std::size_t windowEnd = 0;
     bool previousMarked = false;
     for (std::size_t t = 0; t < marked.size(); ++t) {
@@ -475,27 +523,34 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
             continue;
         }
         windowEnd = std::max(windowEnd, end);
-        if (marked[t] && previousMarked) {
-            ranges.back().second = std::max(ranges.back().second, end);
-        } else if (marked[t]) {
-            ranges.emplace_back(begin, end);
+        if (marked[t] != 0 && previousMarked && ranges.back().end <= begin &&
+            SpacelessRuns(all.substr(ranges.back().end, begin - ranges.back().end)).empty()) {
+            ranges.back().end = end;
+        } else if (marked[t] != 0) {
+            ranges.push_back({begin, end, marked[t] - 1});
         }
-        previousMarked = marked[t];
+        previousMarked = marked[t] != 0;
     }
     if (!window.more) windowEnd = all.size();
     const std::size_t windowBegin =
         window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
-    std::string out(window.first > 0 ? ellipsis : "");
-    out += MarkedText(all, windowBegin, windowEnd, ranges, open, close);
-    if (window.more) out += ellipsis;
+    std::string out;
+    if (windowEnd - std::min(windowEnd, windowBegin) > kWordSnippetBytes) {
+        out = BytesSnippet(all, ranges, static_cast<std::size_t>(phrases), kWordSnippetBytes,
+                           open, close, ellipsis);
+    } else {
+        std::vector<std::pair<std::size_t, std::size_t>> marks;
+        for (const SnippetMatch& range : ranges) marks.emplace_back(range.begin, range.end);
+        out = window.first > 0 ? ellipsis : "";
+        out += MarkedText(all, windowBegin, windowEnd, marks, open, close);
+        if (window.more) out += ellipsis;
+    }
     sqlite3_result_text64(context, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // A snippet of a page's own text for runs typed in a script written without spaces: the
 // trigram table keeps only such runs, which would show "第 章" for "第2章". About
-// kSpacelessSnippetBytes of the text, the stretch that holds the most different runs (the first
-// such), the runs in it between the marks, an ellipsis where text was left out. Nothing is
-// assumed of the text: a cut never splits a UTF-8 sequence of valid text.
+// kSpacelessSnippetBytes of the text around the runs.
 std::string SpacelessSnippet(std::string_view text, const std::vector<std::string>& runs,
                              std::string_view open, std::string_view close,
                              std::string_view ellipsis) {
@@ -510,39 +565,78 @@ std::string SpacelessSnippet(std::string_view text, const std::vector<std::strin
         }
     }
     std::sort(matches.begin(), matches.end());
-    const auto [bestBegin, bestEnd] = BestStretch(matches, runs.size(), kSpacelessSnippetBytes);
-    const std::size_t room =
-        kSpacelessSnippetBytes - std::min(kSpacelessSnippetBytes, bestEnd - bestBegin);
-    std::size_t begin = bestBegin - std::min(bestBegin, room / 2);
-    std::size_t end = std::min(text.size(), std::max(begin + kSpacelessSnippetBytes, bestEnd));
-    begin = std::min(begin, end - std::min(end, kSpacelessSnippetBytes));
-    const auto continues = [&](std::size_t at) {
-        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
-    };
-    while (begin > 0 && continues(begin)) --begin;
-    while (end < text.size() && continues(end)) ++end;
-    const bool before = begin > 0, after = end < text.size();
-    while (begin < end && text[begin] == ' ') ++begin;
-    while (end > begin && text[end - 1] == ' ') --end;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (const SnippetMatch& match : matches) ranges.emplace_back(match.begin, match.end);
-    std::string out(before ? ellipsis : "");
-    out += MarkedText(text, begin, end, ranges, open, close);
-    if (after) out += ellipsis;
-    return out;
+    return BytesSnippet(text, matches, runs.size(), kSpacelessSnippetBytes, open, close,
+                        ellipsis);
 }
+
+fts5_api* Fts5Of(sqlite3* db) {
+    fts5_api* api = nullptr;
+    Prepared get(db, "SELECT fts5(?1)");
+    sqlite3_bind_pointer(get.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    get.Step();
+    if (api == nullptr || api->iVersion < 2) throw Error("SQLite: FTS5 is too old");
+    return api;
+}
+
+// The word table's tokenizer: unicode61, with its arguments, over the text with the runs of
+// scripts written without spaces blanked out (WithoutSpacelessRuns), so that the offsets it
+// gives are the text's own.
+struct WordTokenizer {
+    fts5_tokenizer inner{};
+    Fts5Tokenizer* instance = nullptr;
+
+    static int Create(void* user, const char** args, int count, Fts5Tokenizer** out) {
+        auto* fts5 = static_cast<fts5_api*>(user);
+        auto made = std::make_unique<WordTokenizer>();
+        void* innerUser = nullptr;
+        int rc = fts5->xFindTokenizer(fts5, "unicode61", &innerUser, &made->inner);
+        if (rc == SQLITE_OK) rc = made->inner.xCreate(innerUser, args, count, &made->instance);
+        if (rc != SQLITE_OK) return rc;
+        *out = reinterpret_cast<Fts5Tokenizer*>(made.release());
+        return SQLITE_OK;
+    }
+    static void Delete(Fts5Tokenizer* tokenizer) {
+        auto* self = reinterpret_cast<WordTokenizer*>(tokenizer);
+        if (self->instance != nullptr) self->inner.xDelete(self->instance);
+        delete self;
+    }
+    static int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* text,
+                        int size, int (*onToken)(void*, int, const char*, int, int, int)) {
+        auto* self = reinterpret_cast<WordTokenizer*>(tokenizer);
+        const std::string_view all(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+        // Every such character takes three or four bytes: text without a lead byte of those is
+        // read as it is.
+        if (std::none_of(all.begin(), all.end(),
+                         [](char c) { return static_cast<unsigned char>(c) >= 0xE0; })) {
+            return self->inner.xTokenize(self->instance, context, flags, text, size, onToken);
+        }
+        try {
+            const std::string words = WithoutSpacelessRuns(all);
+            return self->inner.xTokenize(self->instance, context, flags, words.data(), size,
+                                         onToken);
+        } catch (const std::bad_alloc&) {
+            return SQLITE_NOMEM;
+        }
+    }
+};
+
+}  // namespace
+
+void AddWordTokenizer(sqlite3* db) {
+    fts5_api* api = Fts5Of(db);
+    fts5_tokenizer tokenizer{WordTokenizer::Create, WordTokenizer::Delete, WordTokenizer::Tokenize};
+    if (api->xCreateTokenizer(api, "folivra_words", api, &tokenizer, nullptr) != SQLITE_OK) {
+        throw Error("SQLite: FTS5 cannot take a tokenizer");
+    }
+}
+
+namespace {
 
 // Adds RankFunction as folivra_rank for pages and folivra_rank_spaceless for spaceless, with
 // their tables' row lengths, and SnippetFunction as snippet_text.
 void AddFunctions(sqlite3* db, const std::vector<std::uint32_t>& pageLengths,
                   const std::vector<std::uint32_t>& spacelessLengths) {
-    fts5_api* api = nullptr;
-    {
-        Prepared get(db, "SELECT fts5(?1)");
-        sqlite3_bind_pointer(get.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
-        get.Step();
-    }
-    if (api == nullptr || api->iVersion < 2) throw Error("SQLite: FTS5 is too old");
+    fts5_api* api = Fts5Of(db);
     for (const auto& [name, lengths] : {std::pair{"folivra_rank", &pageLengths},
                                         std::pair{"folivra_rank_spaceless", &spacelessLengths}}) {
         if (api->xCreateFunction(api, name, const_cast<std::vector<std::uint32_t>*>(lengths),
@@ -606,6 +700,7 @@ SearchIndexBuilder::SearchIndexBuilder() {
         sqlite3_int64 limit = std::numeric_limits<std::int32_t>::max();
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
         AddUnpackFunction(db_);
+        AddWordTokenizer(db_);
         // One transaction in memory that nobody rolls back: no journal to keep.
         Execute(db_, "PRAGMA journal_mode = OFF");
         Execute(db_, kSchema);
@@ -802,6 +897,7 @@ void SearchIndex::Open(std::unique_ptr<Image> image) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     try {
         AddUnpackFunction(db_);
+        AddWordTokenizer(db_);
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
         const std::int64_t pages = Count(db_, "SELECT count(*) FROM page_text");

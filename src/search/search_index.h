@@ -27,12 +27,16 @@ namespace folivra {
 //   24      32    SHA-256 of the database image
 //   56      n     the database image (an SQLite file)
 inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
-inline constexpr std::uint32_t kSearchFormatVersion = 3;
+inline constexpr std::uint32_t kSearchFormatVersion = 4;
 inline constexpr std::size_t kSearchHeaderSize = 56;
 
 // The database image inside an entry, after its header and digest were checked; throws Error
 // ("The search index ...") naming what is wrong.
 std::string_view CheckSearchEntry(std::string_view entry);
+
+// Registers the word table's tokenizer ("folivra_words") on a connection: the index's word
+// table cannot be read or asked without it. Throws Error.
+void AddWordTokenizer(sqlite3* db);
 
 // A page's text made ready for the index: its text compressed and its runs of scripts written
 // without spaces found. Any thread may make one.

@@ -94,26 +94,51 @@ SearchQuery BuildSearchQuery(std::string_view typed) {
     return query;
 }
 
-std::string SpacelessRuns(std::string_view utf8) {
-    std::string runs;
-    bool inRun = false;
+namespace {
+
+// Calls spaceless(at, n) for every character of a spaceless script in a UTF-8 text, and
+// other(at, n) for every other character or invalid byte.
+template <typename Spaceless, typename Other>
+void ForEachCharacter(std::string_view utf8, Spaceless spaceless, Other other) {
     std::size_t at = 0;
     while (at < utf8.size()) {
         if (static_cast<unsigned char>(utf8[at]) < 0x80) {  // ASCII: never such a script
-            inRun = false;
+            other(at, 1);
             ++at;
             continue;
         }
         const std::size_t n = Utf8SequenceLength(utf8, at);
-        const bool spaceless = n != 0 && IsSpacelessScript(CodePointAt(utf8, at, n));
-        if (spaceless) {
-            if (!inRun && !runs.empty()) runs += ' ';
-            runs.append(utf8.substr(at, n));
+        if (n != 0 && IsSpacelessScript(CodePointAt(utf8, at, n))) {
+            spaceless(at, n);
+        } else {
+            other(at, n == 0 ? 1 : n);
         }
-        inRun = spaceless;
         at += n == 0 ? 1 : n;
     }
+}
+
+}  // namespace
+
+std::string SpacelessRuns(std::string_view utf8) {
+    std::string runs;
+    bool inRun = false;
+    ForEachCharacter(
+        utf8,
+        [&](std::size_t at, std::size_t n) {
+            if (!inRun && !runs.empty()) runs += ' ';
+            runs.append(utf8.substr(at, n));
+            inRun = true;
+        },
+        [&](std::size_t, std::size_t) { inRun = false; });
     return runs;
+}
+
+std::string WithoutSpacelessRuns(std::string_view utf8) {
+    std::string text(utf8);
+    ForEachCharacter(
+        utf8, [&](std::size_t at, std::size_t n) { text.replace(at, n, n, ' '); },
+        [](std::size_t, std::size_t) {});
+    return text;
 }
 
 }  // namespace folivra

@@ -34,4 +34,9 @@ bool IsSpacelessScript(char32_t codePoint);
 // table (the rest of the text is left to the word table).
 std::string SpacelessRuns(std::string_view utf8);
 
+// The text as the word table sees it: every spaceless-script character replaced by as many
+// spaces as it has bytes, so that an offset into one is an offset into the other. Such runs are
+// the trigram table's; in the word table a whole run would be one word that no query asks for.
+std::string WithoutSpacelessRuns(std::string_view utf8);
+
 }  // namespace folivra

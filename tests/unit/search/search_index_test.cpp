@@ -150,6 +150,40 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
         ASSERT_EQ(hits.size(), 1u) << c.typed;
         EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
     }
+    // Words in a page of a script written without spaces: found where they touch such runs,
+    // never marked together across one, and a snippet whose dozen words lie far apart is cut to
+    // some 190 bytes around its matches, at the edge of a word where one is near.
+    const auto repeated = [](const char* character, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += character;
+        return text;
+    };
+    const struct {
+        std::string body;
+        const char* typed;
+        std::string snippet;
+    } mixed[] = {
+        {"Debianパッケージ管理とapt-getの使い方", "debian apt-get",
+         "\x02"
+         "Debian\x03パッケージ管理と\x02"
+         "apt-get\x03の使い方"},
+        {"Intro " + repeated("あ", 100) + " alpha " + repeated("い", 100) + " omega", "alpha",
+         "\xE2\x80\xA6" + repeated("あ", 31) + " \x02" + "alpha\x03 " + repeated("い", 31) +
+             "\xE2\x80\xA6"},
+        {"Intro " + repeated("あ", 100) + " alpha " + repeated("い", 20) +
+             " supercalifragilistic expialidocious " + repeated("う", 50),
+         "alpha",
+         "\xE2\x80\xA6" + repeated("あ", 31) + " \x02" + "alpha\x03 " + repeated("い", 20) +
+             " supercalifragilistic\xE2\x80\xA6"},
+    };
+    for (const auto& c : mixed) {
+        SearchIndexBuilder builder;
+        builder.AddPage("page.htm", Page("Page", "", c.body));
+        const SearchIndex index(builder.Finish());
+        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
+        ASSERT_EQ(hits.size(), 1u) << c.typed;
+        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
+    }
     // A long page full of the word: the window comes from the matches, not from every word.
     std::string full;
     for (int i = 0; i < 20000; ++i) full += "beacon ";
@@ -187,6 +221,7 @@ sqlite3* OpenImage(const std::string& entry) {
         sqlite3_close(db);
         return nullptr;
     }
+    AddWordTokenizer(db);
     return db;
 }
 

@@ -53,6 +53,18 @@ TEST(SpacelessRuns, KeepsOnlyScriptsWrittenWithoutSpaces) {
     EXPECT_EQ(SpacelessRuns("Tokyo 東京大学 and ひらがな, done"), "東京大学 ひらがな");
     EXPECT_EQ(SpacelessRuns("plain words only"), "");
     EXPECT_EQ(SpacelessRuns("ภาษาไทย"), "ภาษาไทย");
+    // The word table sees the rest, each such character blanked byte for byte.
+    const struct {
+        const char* text;
+        std::string words;
+    } blanked[] = {
+        {"Tokyo 東京大学 and", "Tokyo " + std::string(12, ' ') + " and"},
+        {"Debianパッケージ", "Debian" + std::string(15, ' ')},
+        {"第2章", "   2   "},
+        {"café naïve ภาษา", "café naïve " + std::string(12, ' ')},
+        {"\xFF\xE3\x81 ok", "\xFF\xE3\x81 ok"},  // invalid and cut sequences stay
+    };
+    for (const auto& c : blanked) EXPECT_EQ(WithoutSpacelessRuns(c.text), c.words) << c.text;
 }
 
 }  // namespace
