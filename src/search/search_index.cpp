@@ -661,13 +661,19 @@ std::uint64_t CheckHeader(std::string_view header, std::uint64_t entrySize) {
         Fail(messages::kIndexNotAnIndex);
     const auto version = static_cast<std::uint32_t>(ReadLittleEndian(header, 8, 4));
     if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
-    if (version != kSearchFormatVersion) Fail(messages::kIndexNotAnIndex);
+    if (version == 0) Fail(messages::kIndexNotAnIndex);
+    if (version < kSearchFormatVersion) Fail(messages::IndexOlderVersion(version));
     const std::uint64_t length = ReadLittleEndian(header, 16, 8);
     if (length != entrySize - kSearchHeaderSize) Fail(messages::kIndexTruncated);
     return length;
 }
 
 }  // namespace
+
+std::uint32_t SearchEntryVersion(std::string_view entry) {
+    if (entry.size() < 12 || entry.substr(0, kSearchIndexMark.size()) != kSearchIndexMark) return 0;
+    return static_cast<std::uint32_t>(ReadLittleEndian(entry, 8, 4));
+}
 
 std::string_view CheckSearchEntry(std::string_view entry) {
     CheckHeader(entry, entry.size());

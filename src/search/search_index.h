@@ -34,6 +34,10 @@ inline constexpr std::size_t kSearchHeaderSize = 56;
 // ("The search index ...") naming what is wrong.
 std::string_view CheckSearchEntry(std::string_view entry);
 
+// The format version that an index entry's header gives, or 0 when the entry does not begin
+// with the mark and a version.
+std::uint32_t SearchEntryVersion(std::string_view entry);
+
 // Registers the word table's tokenizer ("folivra_words") on a connection: the index's word
 // table cannot be read or asked without it. Throws Error.
 void AddWordTokenizer(sqlite3* db);

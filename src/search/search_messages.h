@@ -19,6 +19,9 @@ inline constexpr std::string_view kIndexWrongTables = "does not hold the expecte
 inline std::string IndexNewerVersion(unsigned version) {
     return "was built by a newer version of Folivra (format " + std::to_string(version) + ")";
 }
+inline std::string IndexOlderVersion(unsigned version) {
+    return "was built by an older version of Folivra (format " + std::to_string(version) + ")";
+}
 inline std::string SearchIndexProblem(std::string_view reason) {
     return "The search index " + std::string(reason) + ".";
 }
@@ -49,6 +52,11 @@ inline constexpr std::string_view kNoSearchIndex =
 inline std::string DamagedSearchIndex(std::string_view problem) {
     return std::string(problem) +
            " The reader's search box says it cannot be searched. Pack it again to mend it.";
+}
+inline std::string SearchIndexOtherFormat(std::string_view problem, unsigned version) {
+    return std::string(problem) + " This folivra-pack reads format " + std::to_string(version) +
+           " only, so it cannot check it; the reader in the publication reads the format of the "
+           "folivra-pack that packed it. Pack it again to check its index here.";
 }
 inline constexpr std::string_view kSearchButtonWithoutSearch =
     "command 15 searches the publication, but it was packed with --no-search: the button only "

@@ -262,6 +262,8 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
         {"other mark", badMark, std::string(messages::kIndexNotAnIndex)},
         {"version 0", WithImage(image, 0), std::string(messages::kIndexNotAnIndex)},
         {"newer", WithImage(image, 7), messages::IndexNewerVersion(7)},
+        {"older", WithImage(image, kSearchFormatVersion - 1),
+         messages::IndexOlderVersion(kSearchFormatVersion - 1)},
         {"truncated", good.substr(0, good.size() - 1), std::string(messages::kIndexTruncated)},
         {"longer", good + "x", std::string(messages::kIndexTruncated)},
         {"flipped byte", flipped, std::string(messages::kIndexDigestMismatch)},

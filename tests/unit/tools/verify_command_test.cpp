@@ -5,6 +5,10 @@
 #include <string>
 
 #include "commands.h"
+#include "reserved_names.h"
+#include "search_index.h"
+#include "search_names.h"
+#include "sha256.h"
 #include "test_container.h"
 
 namespace folivra::pack {
@@ -68,6 +72,49 @@ TEST(VerifyCommandTest, NamesWhatTheReaderCouldNeverUse) {
         }
         const auto [status, output] = Verify(container.Bytes());
         EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+// An index entry of a format version, for a one-byte image, its digest right or wrong.
+std::string IndexEntry(std::uint32_t version, bool rightDigest) {
+    const std::string image = "x";
+    std::string entry(kSearchIndexMark);
+    for (int i = 0; i < 4; ++i) entry += static_cast<char>((version >> (8 * i)) & 0xFF);
+    entry.append(4, '\0');
+    entry += static_cast<char>(image.size());
+    entry.append(7, '\0');
+    Sha256Digest digest = Sha256Of(image);
+    if (!rightDigest) digest[0] ^= 1;
+    entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    return entry + image;
+}
+
+// An index that this tool cannot read because another version wrote it is no fault of the
+// publication, whose own reader reads it; a damaged one is.
+TEST(VerifyCommandTest, TellsAnIndexOfAnotherFormatFromADamagedOne) {
+    const struct {
+        std::string entry;
+        int status;
+        std::string message;
+    } cases[] = {
+        {IndexEntry(kSearchFormatVersion - 1, true), 0,
+         "warning: The search index was built by an older version of Folivra (format " +
+             std::to_string(kSearchFormatVersion - 1) + "). This folivra-pack reads format " +
+             std::to_string(kSearchFormatVersion) + " only, so it cannot check it"},
+        {IndexEntry(kSearchFormatVersion + 1, true), 0,
+         "warning: The search index was built by a newer version of Folivra (format " +
+             std::to_string(kSearchFormatVersion + 1) + ")."},
+        {IndexEntry(kSearchFormatVersion, false), 1,
+         "The search index is damaged: its digest does not match."},
+    };
+    for (const auto& c : cases) {
+        const auto [status, output] = Verify(
+            ContainerOf({{kId, "TITLE=Book"},
+                         {"index.htm", "<p>"},
+                         {ReservedStoreName(kSearchIndexEntry), c.entry}})
+                .Bytes());
+        EXPECT_EQ(status, c.status) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
 }

@@ -14,6 +14,8 @@
 #include "publication_reader.h"
 #include "runtime_facts.h"
 #include "search_entries.h"
+#include "search_index.h"
+#include "search_messages.h"
 
 namespace folivra::pack {
 
@@ -92,6 +94,10 @@ std::vector<std::string> Warnings(const Publication& publication) {
     std::vector<std::string> warnings;
     for (const NameClash& clash : PlanExtraction(keys, prefix).clashes) {
         warnings.push_back(clash.message);
+    }
+    if (const SearchStatus search = ReadSearchStatus(publication);
+        search.state == SearchStatus::State::OtherFormat) {
+        warnings.push_back(messages::SearchIndexOtherFormat(search.problem, kSearchFormatVersion));
     }
     return warnings;
 }

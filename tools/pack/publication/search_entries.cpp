@@ -173,12 +173,17 @@ SearchStatus ReadSearchStatus(const Publication& publication) {
     SearchStatus status;
     if (const auto index = publication.container->FindOwn(kSearchIndexEntry)) {
         status.bytes = static_cast<std::uint64_t>(index->size);
+        std::string entry;
         try {
-            const SearchIndex opened(ReadEntry(publication, *index));
+            entry = ReadEntry(publication, *index);
+            const SearchIndex opened(entry);
             status.pages = opened.PageCount();
             status.state = SearchStatus::State::Present;
         } catch (const Error& error) {
-            status.state = SearchStatus::State::Damaged;
+            const std::uint32_t version = SearchEntryVersion(entry);
+            status.state = version != 0 && version != kSearchFormatVersion
+                               ? SearchStatus::State::OtherFormat
+                               : SearchStatus::State::Damaged;
             status.problem = error.what();
         }
     } else if (publication.container->FindOwn(kNotSearchableEntry)) {
@@ -194,6 +199,7 @@ std::string SearchSummary(const SearchStatus& status) {
         case SearchStatus::State::LeftOut:
             return std::string(messages::kSearchSummaryLeftOut);
         case SearchStatus::State::Damaged:
+        case SearchStatus::State::OtherFormat:
             return status.problem;
         case SearchStatus::State::Missing:
             break;
@@ -210,6 +216,11 @@ std::vector<CheckFinding> SearchFindings(const SearchStatus& status,
     if (status.state == SearchStatus::State::Damaged) {
         findings.push_back({Severity::Warning, "search",
                             Utf8ToAnsi(messages::DamagedSearchIndex(status.problem))});
+    }
+    if (status.state == SearchStatus::State::OtherFormat) {
+        findings.push_back(
+            {Severity::Warning, "search",
+             Utf8ToAnsi(messages::SearchIndexOtherFormat(status.problem, kSearchFormatVersion))});
     }
     if (status.state != SearchStatus::State::LeftOut) return findings;
     for (int n = 1; n <= kButtonCount; ++n) {

@@ -33,11 +33,13 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
                              const ProgressCallback& progress = {});
 
 struct SearchStatus {
-    enum class State { Present, LeftOut, Missing, Damaged };
+    // OtherFormat: an index of another format version than this tool's, which the reader
+    // packed with it reads.
+    enum class State { Present, LeftOut, Missing, Damaged, OtherFormat };
     State state = State::Missing;
     std::uint64_t bytes = 0;  // of the index entry
     std::size_t pages = 0;    // in the index
-    std::string problem;      // for Damaged: the sentence that says why
+    std::string problem;      // for Damaged and OtherFormat: the sentence that says why
 };
 
 // What a publication holds, the index checked as the reader checks it.
