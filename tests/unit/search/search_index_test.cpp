@@ -95,6 +95,16 @@ std::string Words(const std::map<int, std::string>& replaced) {
     return body + ".";
 }
 
+// The snippet of the one page that typing finds, in an index of that page alone.
+std::string OnlySnippet(const std::string& body, const char* typed) {
+    SearchIndexBuilder builder;
+    builder.AddPage("page.htm", Page("Page", "", body));
+    const SearchIndex index(builder.Finish());
+    const std::vector<SearchHit> hits = index.Search(typed, 10);
+    EXPECT_EQ(hits.size(), 1u) << typed;
+    return hits.empty() ? std::string() : hits[0].snippet;
+}
+
 // Twelve words around the matches, the window that holds most of the query (the first such),
 // an ellipsis where words were left out, the whole text when it is short.
 TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
@@ -117,12 +127,7 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
          "alpha\x03 w39."},
     };
     for (const auto& c : cases) {
-        SearchIndexBuilder builder;
-        builder.AddPage("page.htm", Page("Page", "", Words(c.replaced)));
-        const SearchIndex index(builder.Finish());
-        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
-        ASSERT_EQ(hits.size(), 1u) << c.typed;
-        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
+        EXPECT_EQ(OnlySnippet(Words(c.replaced), c.typed), c.snippet) << c.typed;
     }
     // Runs of a script written without spaces: the snippet is the page's own text around them,
     // other scripts and digits included, and overlapping matches share their marks.
@@ -142,14 +147,7 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
          "\xE2\x80\xA6くけこさしすせそたちつてと\x02チュートリアル\x03なにぬねのはひふへほまみむ"
          "\xE2\x80\xA6"},
     };
-    for (const auto& c : spaceless) {
-        SearchIndexBuilder builder;
-        builder.AddPage("page.htm", Page("Page", "", c.body));
-        const SearchIndex index(builder.Finish());
-        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
-        ASSERT_EQ(hits.size(), 1u) << c.typed;
-        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
-    }
+    for (const auto& c : spaceless) EXPECT_EQ(OnlySnippet(c.body, c.typed), c.snippet) << c.typed;
     // Words in a page of a script written without spaces: found where they touch such runs,
     // never marked together across one, and a snippet whose dozen words lie far apart is cut to
     // some 190 bytes around its matches, at the edge of a word where one is near.
@@ -176,14 +174,7 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
          "\xE2\x80\xA6" + repeated("あ", 31) + " \x02" + "alpha\x03 " + repeated("い", 20) +
              " supercalifragilistic\xE2\x80\xA6"},
     };
-    for (const auto& c : mixed) {
-        SearchIndexBuilder builder;
-        builder.AddPage("page.htm", Page("Page", "", c.body));
-        const SearchIndex index(builder.Finish());
-        const std::vector<SearchHit> hits = index.Search(c.typed, 10);
-        ASSERT_EQ(hits.size(), 1u) << c.typed;
-        EXPECT_EQ(hits[0].snippet, c.snippet) << c.typed;
-    }
+    for (const auto& c : mixed) EXPECT_EQ(OnlySnippet(c.body, c.typed), c.snippet) << c.typed;
     // A long page full of the word: the window comes from the matches, not from every word.
     std::string full;
     for (int i = 0; i < 20000; ++i) full += "beacon ";
