@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -587,7 +588,8 @@ struct WordTokenizer {
 
     static int Create(void* user, const char** args, int count, Fts5Tokenizer** out) {
         auto* fts5 = static_cast<fts5_api*>(user);
-        auto made = std::make_unique<WordTokenizer>();
+        auto made = std::unique_ptr<WordTokenizer>(new (std::nothrow) WordTokenizer);
+        if (made == nullptr) return SQLITE_NOMEM;
         void* innerUser = nullptr;
         int rc = fts5->xFindTokenizer(fts5, "unicode61", &innerUser, &made->inner);
         if (rc == SQLITE_OK) rc = made->inner.xCreate(innerUser, args, count, &made->instance);
