@@ -386,13 +386,13 @@ std::string BytesSnippet(std::string_view text, const std::vector<SnippetMatch>&
     while (begin > 0 && continues(begin)) --begin;
     while (end < text.size() && continues(end)) ++end;
     constexpr std::size_t kWordReach = 16;
-    for (std::size_t moved = 0; begin > 0 && moved < kWordReach && begin < bestBegin &&
-                                inWord(begin - 1) && inWord(begin);
+    for (std::size_t moved = 0;
+         begin > 0 && moved < kWordReach && begin < bestBegin && inWord(begin - 1) && inWord(begin);
          ++moved) {
         ++begin;
     }
-    for (std::size_t moved = 0; end < text.size() && moved < kWordReach && end > bestEnd &&
-                                inWord(end - 1) && inWord(end);
+    for (std::size_t moved = 0;
+         end < text.size() && moved < kWordReach && end > bestEnd && inWord(end - 1) && inWord(end);
          ++moved) {
         --end;
     }
@@ -537,8 +537,8 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
         window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
     std::string out;
     if (windowEnd - std::min(windowEnd, windowBegin) > kWordSnippetBytes) {
-        out = BytesSnippet(all, ranges, static_cast<std::size_t>(phrases), kWordSnippetBytes,
-                           open, close, ellipsis);
+        out = BytesSnippet(all, ranges, static_cast<std::size_t>(phrases), kWordSnippetBytes, open,
+                           close, ellipsis);
     } else {
         std::vector<std::pair<std::size_t, std::size_t>> marks;
         for (const SnippetMatch& range : ranges) marks.emplace_back(range.begin, range.end);
@@ -566,8 +566,7 @@ std::string SpacelessSnippet(std::string_view text, const std::vector<std::strin
         }
     }
     std::sort(matches.begin(), matches.end());
-    return BytesSnippet(text, matches, runs.size(), kSpacelessSnippetBytes, open, close,
-                        ellipsis);
+    return BytesSnippet(text, matches, runs.size(), kSpacelessSnippetBytes, open, close, ellipsis);
 }
 
 fts5_api* Fts5Of(sqlite3* db) {
@@ -659,11 +658,9 @@ std::string MarkText(char mark) {
 std::uint64_t CheckHeader(std::string_view header, std::uint64_t entrySize) {
     if (entrySize < kSearchHeaderSize || header.size() < kSearchHeaderSize)
         Fail(messages::kIndexTooShort);
-    if (header.substr(0, kSearchIndexMark.size()) != kSearchIndexMark)
-        Fail(messages::kIndexNotAnIndex);
-    const auto version = static_cast<std::uint32_t>(ReadLittleEndian(header, 8, 4));
-    if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
+    const std::uint32_t version = SearchEntryVersion(header);
     if (version == 0) Fail(messages::kIndexNotAnIndex);
+    if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
     if (version < kSearchFormatVersion) Fail(messages::IndexOlderVersion(version));
     const std::uint64_t length = ReadLittleEndian(header, 16, 8);
     if (length != entrySize - kSearchHeaderSize) Fail(messages::kIndexTruncated);

@@ -30,7 +30,7 @@ bool IsLookupKeyForm(const std::string& key) {
 // What a writer must produce beyond what the reader needs: a publication id, one line per key,
 // every key in lookup-key form under the base path, a settings document, readable entries, and
 // the last entry ending exactly where the trailer begins.
-std::vector<std::string> Problems(const Publication& publication) {
+std::vector<std::string> Problems(const Publication& publication, const SearchStatus& search) {
     std::vector<std::string> problems;
     try {
         NormalizedPublicationId(publication.id);
@@ -66,10 +66,7 @@ std::vector<std::string> Problems(const Publication& publication) {
         problems.push_back(std::move(problem));
     }
     // The index as the reader checks it before searching; a publication without one is sound.
-    if (const SearchStatus search = ReadSearchStatus(publication);
-        search.state == SearchStatus::State::Damaged) {
-        problems.push_back(search.problem);
-    }
+    if (search.state == SearchStatus::State::Damaged) problems.push_back(search.problem);
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {
         problems.push_back(messages::EntriesEndBeforeTrailer(end, trailerStart));
@@ -79,7 +76,7 @@ std::vector<std::string> Problems(const Publication& publication) {
 
 // What the reader can use but extract --all would not write as named: entries that share a
 // file name once in UTF-8. Names extract refuses outright are left to extract.
-std::vector<std::string> Warnings(const Publication& publication) {
+std::vector<std::string> Warnings(const Publication& publication, const SearchStatus& search) {
     const std::string prefix = LookupKey(publication.basePath, "");
     std::set<std::string> seen;
     std::vector<std::string> keys;
@@ -95,8 +92,7 @@ std::vector<std::string> Warnings(const Publication& publication) {
     for (const NameClash& clash : PlanExtraction(keys, prefix).clashes) {
         warnings.push_back(clash.message);
     }
-    if (const SearchStatus search = ReadSearchStatus(publication);
-        search.state == SearchStatus::State::OtherFormat) {
+    if (search.state == SearchStatus::State::OtherFormat) {
         warnings.push_back(messages::SearchIndexOtherFormat(search.problem, kSearchFormatVersion));
     }
     return warnings;
@@ -109,14 +105,16 @@ int CommandVerify(const std::vector<std::string>& args) {
     return GuardedJson("verify", json, [&] {
         const Arguments parsed = ParseArguments(args, OptionsOf("verify"), 1, 1);
         const Publication publication = OpenPublication(parsed.positional[0]);
-        const std::vector<std::string> problems = Problems(publication);
-        const std::vector<std::string> warnings = Warnings(publication);
+        // The index is read and opened once, as the reader would.
+        const SearchStatus search = ReadSearchStatus(publication);
+        const std::vector<std::string> problems = Problems(publication, search);
+        const std::vector<std::string> warnings = Warnings(publication, search);
         if (json) {
             PrintJson({{"publication", publication.path},
                        {"ok", problems.empty()},
                        {"entries", publication.entries.size()},
                        {"publicationId", AnsiToUtf8(publication.id)},
-                       {"search", SearchSummary(ReadSearchStatus(publication))},
+                       {"search", SearchSummary(search)},
                        {"problems", problems},
                        {"warnings", warnings}});
         } else {
@@ -131,7 +129,7 @@ int CommandVerify(const std::vector<std::string>& args) {
             return Fail("verify", publication.path + ": " + problems.front() + more);
         }
         if (!json) {
-            std::cout << "Search: " << SearchSummary(ReadSearchStatus(publication)) << '\n';
+            std::cout << "Search: " << SearchSummary(search) << '\n';
             std::cout << messages::VerifiedOk(publication.path, publication.entries.size(),
                                               AnsiToUtf8(publication.id))
                       << '\n';
