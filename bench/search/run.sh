@@ -2,7 +2,8 @@
 # Search figures side by side: a generated 10,000-page site and a real documentation site (the
 # first folder given that exists; by default Qt 5's HTML documentation from Debian's
 # qtbase5-doc-html, 2,300 pages). For each: pack time and size with and without the index
-# (median of ROUNDS packs, a small stand-in reader in front so the site's own work is timed),
+# (medians of ROUNDS pairs of packs, wall and processor time, a small stand-in reader in front
+# so the site's own work is timed),
 # per-keystroke search latency with the reader's search code, the first query with the index
 # loading, and grep -ril over the same files as a plain folder with a warm cache.
 # bench/search/run.sh BUILD_DIR [ROUNDS] [DOC_SITE]
@@ -19,24 +20,38 @@ printf '#!/bin/sh\nexit 0\n' >"$work/reader"
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 calc() { awk "BEGIN {print $*}"; }
 seconds() { local start=$(date +%s.%N); "$@" >/dev/null 2>&1; calc "$(date +%s.%N) - $start"; }
+# timed COMMAND...: its wall time and its processor time (user and system), in seconds.
+timed() {
+  local TIMEFORMAT='%R %U %S' line
+  line=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  set -- $line
+  echo "$1 $(calc "$2 + $3")"
+}
 
 # measure NAME SITE WORD...: the figures of one site.
 measure() {
   local name=$1 site=$2
   shift 2
-  local with without
-  with=$(for ((i = 0; i < rounds; i++)); do
-    seconds "$pack" pack "$site" -o "$work/$name-with" --reader "$work/reader" --force; done | median)
-  without=$(for ((i = 0; i < rounds; i++)); do
-    seconds "$pack" pack "$site" -o "$work/$name-without" --reader "$work/reader" --force \
-      --no-search; done | median)
+  # With and without the index in turn, so that a slow phase of the machine falls on both.
+  local times with=() without=() with_cpu=() without_cpu=() added=()
+  for ((i = 0; i < rounds; i++)); do
+    times=$(timed "$pack" pack "$site" -o "$work/$name-with" --reader "$work/reader" --force)
+    with+=("${times% *}") with_cpu+=("${times#* }")
+    times=$(timed "$pack" pack "$site" -o "$work/$name-without" --reader "$work/reader" --force \
+      --no-search)
+    without+=("${times% *}") without_cpu+=("${times#* }")
+    added+=("$(calc "(${with[i]} - ${without[i]}) * 100 / ${without[i]}")")
+  done
   local pages bytes index
   pages=$(find "$site" -type f \( -iname '*.htm' -o -iname '*.html' -o -iname '*.xhtml' \) | wc -l)
   bytes=$(du -sb --apparent-size "$site" | cut -f1)
   index=$("$pack" list "$work/$name-with" | awk '/\.folivra\/search-index  \(reserved\)$/ {print $2}')
   echo "== $name: $pages pages, $bytes bytes of files"
-  printf 'pack            %.2f s without the index, %.2f s with it (+%.0f%%)\n' "$without" "$with" \
-    "$(calc "($with - $without) * 100 / $without")"
+  printf 'pack            %.2f s without the index, %.2f s with it (+%.0f%%, median of the pairs)\n' \
+    "$(printf '%s\n' "${without[@]}" | median)" "$(printf '%s\n' "${with[@]}" | median)" \
+    "$(printf '%s\n' "${added[@]}" | median)"
+  printf 'pack cpu        %.2f s without the index, %.2f s with it (user and system)\n' \
+    "$(printf '%s\n' "${without_cpu[@]}" | median)" "$(printf '%s\n' "${with_cpu[@]}" | median)"
   printf 'size            index %d bytes = %.1f%% of the files\n' "$index" \
     "$(calc "$index * 100 / $bytes")"
   "$bench" query "$work/$name-with" "$@" >"$work/$name-query"
