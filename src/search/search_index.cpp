@@ -16,7 +16,8 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "error.h"
@@ -28,10 +29,13 @@ namespace folivra {
 namespace {
 
 // Titles count ten times and headings five times as much as body text; the path is not text.
-// The index's own rank is bm25 with these weights; the reader ranks with RankFunction, which
-// gives the same scores faster. The spaceless table has the same columns but the path.
+// The index's own rank, for FTS5 alone, is bm25 with these weights; the reader ranks with
+// RankFunction, which weighs each column's own BM25. The spaceless table has the same columns
+// but the path.
 #define FOLIVRA_TEXT_WEIGHTS "10.0, 5.0, 1.0"
 #define FOLIVRA_COLUMN_WEIGHTS "0.0, " FOLIVRA_TEXT_WEIGHTS
+constexpr std::size_t kPageColumns = 4;       // path, title, headings, body
+constexpr std::size_t kSpacelessColumns = 3;  // title, headings, body
 
 // The index keeps no copy of the text: headings and body are kept zstd-compressed in
 // page_text and unpacked by the view that FTS5 reads them through, which it does only for the
@@ -186,54 +190,78 @@ std::int64_t Count(sqlite3* db, const char* sql) {
 
 // FTS5 keeps a row's column lengths in tokens as SQLite varints, one a column: 7 bits a byte,
 // most significant first, the high bit set on every byte but the last (the ninth keeps 8 bits).
-// Their sum, or nullopt when the bytes end inside one.
-std::optional<std::uint64_t> SumOfVarints(const unsigned char* bytes, std::size_t size) {
-    std::uint64_t total = 0;
-    for (std::size_t at = 0; at < size;) {
+// Reads exactly lengths.size() of them; false when the bytes hold fewer or more.
+bool ReadVarints(const unsigned char* bytes, std::size_t size, std::span<std::uint32_t> lengths) {
+    std::size_t at = 0;
+    for (std::uint32_t& length : lengths) {
         std::uint64_t value = 0;
-        for (int length = 1;; ++length) {
-            if (at >= size) return std::nullopt;
+        for (int n = 1;; ++n) {
+            if (at >= size) return false;
             const unsigned char byte = bytes[at++];
-            if (length == 9) {
+            if (n == 9) {
                 value = (value << 8) | byte;
                 break;
             }
             value = (value << 7) | (byte & 0x7F);
             if ((byte & 0x80) == 0) break;
         }
-        total += std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max());
+        length = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
     }
-    return total;
+    return at == size;
 }
 
-// Each page's length in tokens by row id, read once from an FTS5 table's row sizes (table_docsize);
-// throws Error when that table is not as the builder writes it (row ids 1 to rows).
-std::vector<std::uint32_t> ReadRowLengths(sqlite3* db, const std::string& table,
-                                          std::int64_t rows) {
+// Each page's column lengths in tokens, at [row id * columns + column], read once from an FTS5
+// table's row sizes (table_docsize); throws Error when that table is not as the builder writes
+// it (row ids 1 to rows, one length a column).
+std::vector<std::uint32_t> ReadRowLengths(sqlite3* db, const std::string& table, std::int64_t rows,
+                                          std::size_t columns) {
     if (Count(db, ("SELECT count(*) FROM " + table).c_str()) > rows)
         throw Error("SQLite: more row sizes than rows");
-    std::vector<std::uint32_t> lengths(static_cast<std::size_t>(rows) + 1, 0);
+    std::vector<std::uint32_t> lengths((static_cast<std::size_t>(rows) + 1) * columns, 0);
     Prepared sizesOf(db, ("SELECT id, sz FROM " + table).c_str());
     while (sizesOf.Step()) {
         const std::int64_t id = sizesOf.Int(0);
         const auto* sizes =
             static_cast<const unsigned char*>(sqlite3_column_blob(sizesOf.get(), 1));
         const int size = sqlite3_column_bytes(sizesOf.get(), 1);
-        const std::optional<std::uint64_t> total =
-            sizes == nullptr ? std::optional<std::uint64_t>(0)
-                             : SumOfVarints(sizes, static_cast<std::size_t>(size));
-        if (id < 1 || id > rows || !total) throw Error("SQLite: row sizes out of order");
-        lengths[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(*total, std::numeric_limits<std::uint32_t>::max()));
+        if (id < 1 || id > rows) throw Error("SQLite: row sizes out of order");
+        const std::span row(lengths.data() + static_cast<std::size_t>(id) * columns, columns);
+        if (sizes != nullptr && !ReadVarints(sizes, static_cast<std::size_t>(size), row))
+            throw Error("SQLite: row sizes out of order");
     }
     return lengths;
 }
 
-// What RankFunction keeps for one query: each phrase's inverse document frequency.
+// How much a phrase that asks for a typed word whole (SearchQuery::kWhole) adds to the rank,
+// against the typed word itself: enough to put the word above the longer words it begins, too
+// little to lift a page above one that has the word in a better column.
+constexpr double kWholeWordShare = 0.3;
+
+// Whether a phrase of a query asks for the word before it whole, and the share of the rank of a
+// phrase: 1, or kWholeWordShare for such a phrase. kinds holds SearchQuery's phrase letters, or
+// is empty (every phrase is a part of the query of its own).
+bool AsksWhole(std::string_view kinds, int phrase) {
+    const auto at = static_cast<std::size_t>(phrase);
+    return phrase >= 0 && at < kinds.size() && kinds[at] == SearchQuery::kWhole;
+}
+double PhraseShare(std::string_view kinds, int phrase) {
+    return AsksWhole(kinds, phrase) ? kWholeWordShare : 1.0;
+}
+
+// Text of an argument of an FTS5 function, "" when it is missing or not text.
+std::string_view TextArgument(int argc, sqlite3_value** argv, int n) {
+    if (n >= argc || sqlite3_value_type(argv[n]) != SQLITE_TEXT) return {};
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[n]));
+    return {bytes == nullptr ? "" : bytes, static_cast<std::size_t>(sqlite3_value_bytes(argv[n]))};
+}
+
+// What RankFunction keeps for one query: each column's average length and each phrase's inverse
+// document frequency.
 struct RankData {
-    double averageLength = 0;
-    std::vector<double> idf;
-    std::vector<double> frequency;  // of the row at hand, weighted by column
+    std::vector<double> averageLength;  // by column
+    std::vector<double> idf;            // by phrase
+    std::vector<double> frequency;      // of the row at hand, [phrase * columns + column]
 };
 
 int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
@@ -241,71 +269,93 @@ int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
     return SQLITE_OK;
 }
 
-// FTS5's bm25, term for term (k1 = 1.2, b = 0.75, the same inverse document frequencies and
-// column weights), except that a row's length comes from the lengths read at opening. FTS5 looks
-// it up in its table of row sizes for every matching row, which was most of the time of a query
-// that matches most pages.
-void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
-                  int weightCount, sqlite3_value** weights) {
+// BM25 (k1 = 1.2, b = 0.75, FTS5's inverse document frequencies) of each column on its own,
+// weighted by column and summed. A match in the title or the headings therefore ranks above
+// matches in the body, however many: each column's term frequency saturates by itself, where
+// FTS5's bm25, which adds up the weighted matches of all columns first, lets a long page full of
+// a word pass the page that has it in its title. Arguments: one weight a column, then the
+// query's phrase letters (SearchQuery::phrases), if any. Row lengths come from the lengths read
+// at opening: FTS5 looks them up in its table of row sizes for every matching row, which was
+// most of the time of a query that matches most pages.
+void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int argc,
+                  sqlite3_value** argv) {
     const auto& lengths = *static_cast<const std::vector<std::uint32_t>*>(api->xUserData(fts));
+    const int columns = std::max(api->xColumnCount(fts), 1);
+    const auto width = static_cast<std::size_t>(columns);
+    const std::string_view kinds = TextArgument(argc, argv, columns);
     auto* data = static_cast<RankData*>(api->xGetAuxdata(fts, 0));
     int rc = SQLITE_OK;
     if (data == nullptr) {
         auto made = std::make_unique<RankData>();
-        sqlite3_int64 rows = 0, tokens = 0;
+        sqlite3_int64 rows = 0;
         rc = api->xRowCount(fts, &rows);
-        if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &tokens);
-        made->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+        for (int c = 0; rc == SQLITE_OK && c < columns; ++c) {
+            sqlite3_int64 tokens = 0;
+            rc = api->xColumnTotalSize(fts, c, &tokens);
+            const double average =
+                static_cast<double>(tokens) / static_cast<double>(std::max<sqlite3_int64>(rows, 1));
+            made->averageLength.push_back(average > 0 ? average : 1.0);  // 1: no matches there
+        }
         const int phrases = api->xPhraseCount(fts);
         for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+            // A whole word takes the idf of the word as typed: its own would cost another pass
+            // over the pages that have it, and its share of the rank is small.
+            if (i > 0 && AsksWhole(kinds, i)) {
+                made->idf.push_back(made->idf.back());
+                continue;
+            }
             sqlite3_int64 hits = 0;
             rc = api->xQueryPhrase(fts, i, &hits, CountRow);
             const double idf = std::log((static_cast<double>(rows - hits) + 0.5) /
                                         (static_cast<double>(hits) + 0.5));
             made->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
         }
-        made->frequency.resize(made->idf.size());
+        made->frequency.resize(made->idf.size() * width);
         if (rc == SQLITE_OK) {
             data = made.get();
             rc = api->xSetAuxdata(fts, made.release(),
                                   [](void* p) { delete static_cast<RankData*>(p); });
         }
     }
-    int instances = 0;
+    // Each phrase's matches in the row, by column: its own list of positions, which FTS5 gives
+    // without sorting the matches of all phrases together.
     if (rc == SQLITE_OK) {
         std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
-        rc = api->xInstCount(fts, &instances);
-    }
-    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
-        int phrase = 0, column = 0, offset = 0;
-        rc = api->xInst(fts, i, &phrase, &column, &offset);
-        if (rc == SQLITE_OK && phrase >= 0 &&
-            static_cast<std::size_t>(phrase) < data->frequency.size()) {
-            data->frequency[static_cast<std::size_t>(phrase)] +=
-                weightCount > column ? sqlite3_value_double(weights[column]) : 1.0;
-        }
-    }
-    double length = 0;
-    if (rc == SQLITE_OK) {
-        const sqlite3_int64 row = api->xRowid(fts);
-        if (row > 0 && static_cast<std::uint64_t>(row) < lengths.size()) {
-            length = lengths[static_cast<std::size_t>(row)];
-        } else {
-            int tokens = 0;
-            rc = api->xColumnSize(fts, -1, &tokens);
-            length = tokens;
+        for (std::size_t i = 0; rc == SQLITE_OK && i < data->idf.size(); ++i) {
+            Fts5PhraseIter iter{};
+            int in = -1, offset = 0;
+            rc = api->xPhraseFirst(fts, static_cast<int>(i), &iter, &in, &offset);
+            for (; rc == SQLITE_OK && in >= 0; api->xPhraseNext(fts, &iter, &in, &offset)) {
+                if (in < columns) data->frequency[i * width + static_cast<std::size_t>(in)] += 1.0;
+            }
         }
     }
     if (rc != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
         return;
     }
+    const sqlite3_int64 row = api->xRowid(fts);
+    const bool known = row > 0 && (static_cast<std::size_t>(row) + 1) * width <= lengths.size();
     constexpr double k1 = 1.2, b = 0.75;
     double score = 0;
-    for (std::size_t i = 0; i < data->idf.size(); ++i) {
-        const double f = data->frequency[i];
-        score +=
-            data->idf[i] * (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * length / data->averageLength));
+    for (int c = 0; c < columns; ++c) {
+        const double weight = c < argc ? sqlite3_value_double(argv[c]) : 1.0;
+        if (weight == 0.0) continue;
+        const auto at = static_cast<std::size_t>(c);
+        double length = 0;
+        if (known) {
+            length = lengths[static_cast<std::size_t>(row) * width + at];
+        } else {
+            int tokens = 0;
+            if (api->xColumnSize(fts, c, &tokens) == SQLITE_OK) length = tokens;
+        }
+        const double norm = k1 * (1 - b + b * length / data->averageLength[at]);
+        for (std::size_t i = 0; i < data->idf.size(); ++i) {
+            const double f = data->frequency[i * width + at];
+            if (f == 0.0) continue;
+            score += weight * PhraseShare(kinds, static_cast<int>(i)) * data->idf[i] *
+                     (f * (k1 + 1.0)) / (f + norm);
+        }
     }
     sqlite3_result_double(context, -1.0 * score);
 }
@@ -314,6 +364,7 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
 // bytes) and which part of the query it matches.
 struct SnippetMatch {
     std::size_t begin = 0, end = 0, part = 0;
+    int phrase = 0;  // the FTS5 phrase that matched, for a match in tokens
     bool operator<(const SnippetMatch& other) const { return begin < other.begin; }
 };
 
@@ -441,8 +492,8 @@ int OnSnippetToken(void* state, int flags, const char*, int, int begin, int end)
 // only up to the window's end.
 void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context,
                      int argc, sqlite3_value** argv) {
-    if (argc != 5) {
-        sqlite3_result_error(context, "snippet_text: five arguments", -1);
+    if (argc != 6) {
+        sqlite3_result_error(context, "snippet_text: six arguments", -1);
         return;
     }
     const int column = sqlite3_value_int(argv[0]);
@@ -454,8 +505,17 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     const std::string_view open = text(1), close = text(2), ellipsis = text(3);
     const int tokens = std::clamp(sqlite3_value_int(argv[4]), 1, 64);
 
-    // The matches in the column, in tokens, in the order of the text.
+    // The part of the query of each phrase: the typed word that a phrase asking for it whole
+    // (SearchQuery::kWhole) repeats is that phrase's part too.
+    const std::string_view kinds = TextArgument(argc, argv, 5);
     const int phrases = std::max(api->xPhraseCount(fts), 0);
+    std::vector<std::size_t> partOf(static_cast<std::size_t>(phrases));
+    std::size_t parts = 0;
+    for (int i = 0; i < phrases; ++i) {
+        const bool repeats = i > 0 && AsksWhole(kinds, i);
+        partOf[static_cast<std::size_t>(i)] = repeats ? parts - 1 : parts++;
+    }
+    // The matches in the column, in tokens, in the order of the text.
     int instances = 0;
     int rc = api->xInstCount(fts, &instances);
     std::vector<SnippetMatch> matches;
@@ -464,7 +524,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
         rc = api->xInst(fts, i, &phrase, &in, &offset);
         if (rc == SQLITE_OK && in == column && offset >= 0 && phrase >= 0 && phrase < phrases) {
             const auto at = static_cast<std::size_t>(offset);
-            matches.push_back({at, at + 1, static_cast<std::size_t>(phrase)});
+            matches.push_back({at, at + 1, partOf[static_cast<std::size_t>(phrase)], phrase});
         }
     }
     if (rc != SQLITE_OK) {
@@ -473,9 +533,8 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     }
     std::sort(matches.begin(), matches.end());
 
-    // The window: around the first stretch of tokens that holds the most different phrases.
-    const auto [bestFirst, bestEnd] =
-        BestStretch(matches, static_cast<std::size_t>(phrases), static_cast<std::size_t>(tokens));
+    // The window: around the first stretch of tokens that holds the most different parts.
+    const auto [bestFirst, bestEnd] = BestStretch(matches, parts, static_cast<std::size_t>(tokens));
     const int span = std::max(static_cast<int>(bestEnd - bestFirst), 1);
     SnippetWindow window;
     window.first = std::max(0, static_cast<int>(bestFirst) - (tokens - span) / 2);
@@ -504,7 +563,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
     std::vector<std::size_t> marked(window.begins.size(), 0);
     for (const SnippetMatch& match : matches) {
         const int offset = static_cast<int>(match.begin);
-        const int size = api->xPhraseSize(fts, static_cast<int>(match.part));
+        const int size = api->xPhraseSize(fts, match.phrase);
         for (int t = offset; t < offset + std::max(size, 1); ++t) {
             if (t >= window.first && t < window.first + static_cast<int>(marked.size()))
                 marked[static_cast<std::size_t>(t - window.first)] = match.part + 1;
@@ -537,8 +596,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
         window.first == 0 ? 0 : static_cast<std::size_t>(window.begins.front());
     std::string out;
     if (windowEnd - std::min(windowEnd, windowBegin) > kWordSnippetBytes) {
-        out = BytesSnippet(all, ranges, static_cast<std::size_t>(phrases), kWordSnippetBytes, open,
-                           close, ellipsis);
+        out = BytesSnippet(all, ranges, parts, kWordSnippetBytes, open, close, ellipsis);
     } else {
         std::vector<std::pair<std::size_t, std::size_t>> marks;
         for (const SnippetMatch& range : ranges) marks.emplace_back(range.begin, range.end);
@@ -906,8 +964,8 @@ void SearchIndex::Open(std::unique_ptr<Image> image) {
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
         const std::int64_t pages = Count(db_, "SELECT count(*) FROM page_text");
-        pageLengths_ = ReadRowLengths(db_, "pages_docsize", pages);
-        spacelessLengths_ = ReadRowLengths(db_, "spaceless_docsize", pages);
+        pageLengths_ = ReadRowLengths(db_, "pages_docsize", pages, kPageColumns);
+        spacelessLengths_ = ReadRowLengths(db_, "spaceless_docsize", pages, kSpacelessColumns);
         AddFunctions(db_, pageLengths_, spacelessLengths_);
         Count(db_, "SELECT count(*) FROM pages WHERE pages MATCH 'folivra'");
         Count(db_, "SELECT count(*) FROM spaceless");
@@ -937,8 +995,9 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     std::string sql;
     if (words) {
         sql =
-            "SELECT rowid, snippet_text(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5) FROM pages "
-            "WHERE pages MATCH ?1 AND rank MATCH 'folivra_rank(" FOLIVRA_COLUMN_WEIGHTS ")'";
+            "SELECT rowid, snippet_text(pages, 3, ?3, ?4, '\xE2\x80\xA6', ?5, ?7) FROM pages "
+            "WHERE pages MATCH ?1 AND rank MATCH 'folivra_rank(" FOLIVRA_COLUMN_WEIGHTS ", ''" +
+            query.phrases + "'')'";  // only SearchQuery's own letters: nothing typed
         if (spaceless)
             sql += " AND rowid IN (SELECT rowid FROM spaceless WHERE spaceless MATCH ?2)";
     } else {
@@ -955,6 +1014,7 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
             best.Bind(3, MarkText(kMarkStart));
             best.Bind(4, MarkText(kMarkEnd));
             best.Bind(5, std::int64_t{kSnippetTokens});
+            best.Bind(7, query.phrases);
         }
         if (spaceless) best.Bind(2, query.spaceless);
         best.Bind(6, static_cast<std::int64_t>(std::min<std::size_t>(limit, 1000)));

@@ -121,7 +121,7 @@ class SearchIndex {
     void Open(std::unique_ptr<Image> image);
 
     std::unique_ptr<Image> image_;
-    std::vector<std::uint32_t> pageLengths_;       // in tokens, by row id; see folivra_rank
+    std::vector<std::uint32_t> pageLengths_;  // in tokens, by row id and column; see folivra_rank
     std::vector<std::uint32_t> spacelessLengths_;  // likewise for the spaceless table
     sqlite3* db_ = nullptr;
 };

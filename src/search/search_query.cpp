@@ -66,7 +66,14 @@ SearchQuery BuildSearchQuery(std::string_view typed) {
         if (kind == Kind::Word) {
             // One letter is a word of its own: as a prefix it would match a large part of the
             // vocabulary while the reader is only starting the next word.
-            Append(query.words, Quoted(text) + (characters > 1 ? "*" : ""));
+            if (!query.words.empty()) query.words += " AND ";
+            if (characters > 1) {
+                query.words += "(" + Quoted(text) + "* OR " + Quoted(text) + ")";
+                query.phrases += {SearchQuery::kAsTyped, SearchQuery::kWhole};
+            } else {
+                query.words += Quoted(text);
+                query.phrases += SearchQuery::kAsTyped;
+            }
         } else if (characters >= kMinSpacelessRun) {
             Append(query.spaceless, Quoted(text));
         } else {

@@ -10,10 +10,20 @@ namespace folivra {
 // A search typed by the reader, as the index's two tables are asked: every word of a script
 // written with spaces as a prefix in the word table (a single letter as a whole word), every run of
 // a script written without spaces (Chinese, Japanese, Thai…) of three or more characters in the
-// trigram table. Both are FTS5 query texts made only of quoted strings, so nothing typed is ever
-// read as an operator.
+// trigram table. Both are FTS5 query texts made only of quoted strings and operators of our own,
+// so nothing typed is ever read as an operator.
+//
+// A word of two or more letters is asked as ("word"* OR "word"): the second phrase finds nothing
+// the first does not, but it lets the rank put the word itself above longer words it begins
+// ("qstring" finds QString before QStringList).
 struct SearchQuery {
+    // Phrases of the word table, in their order in `words`: kAsTyped for a word as typed (its
+    // prefix, or a single letter), kWhole for the same word whole, which only adds to the rank.
+    static constexpr char kAsTyped = 'w';
+    static constexpr char kWhole = 'x';
+
     std::string words;               // for the word table, "" when there is nothing to ask it
+    std::string phrases;             // one of the two letters above for each phrase of words
     std::string spaceless;           // for the trigram table, "" likewise
     std::vector<std::string> terms;  // the words and runs as typed, for marking a match
     bool Empty() const { return words.empty() && spaceless.empty(); }

@@ -300,53 +300,78 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
 
 // The reader ranks with FTS5's bm25, with the page lengths read once: the same order as bm25
 // itself over pages of 3 to 17,000 words (lengths kept in one, two and three bytes).
-TEST(SearchIndex, RanksAsBm25Does) {
+// Each column is ranked by its own BM25, weighted: a page with the word in its title comes before
+// every page without it there, then a page with it in a heading, whatever the bodies hold; among
+// pages alike in those, more matches in the body come first, and at as many matches the shorter
+// body. The same holds in the table of scripts written without spaces.
+TEST(SearchIndex, RanksTitlesThenHeadingsThenBodiesEachByItsOwnBm25) {
+    struct Made {
+        bool titled, headed;
+        int length, hits;
+    };
+    std::map<std::string, Made> made;
     SearchIndexBuilder builder;
-    const int lengths[] = {3, 60, 130, 900, 17000};
     int page = 0;
-    for (const int length : lengths) {
+    for (const int length : {3, 60, 130, 900, 17000}) {
         for (int hits = 1; hits <= 4; ++hits) {
             std::string body;
             for (int i = 0; i < length; ++i) {
-                body += i % 500 == 0 ? "harbour " : "filler ";
-                if (i % 10 == 0) body += "填充文字 ";  // the spaceless table's lengths vary too
+                body += "filler ";
+                if (i % 10 == 0) body += "填充文字 ";
             }
             for (int i = 0; i < hits; ++i) body += "beacon 灯塔看守 ";
             const bool titled = page % 5 == 0, headed = page % 3 == 0;
-            builder.AddPage("p" + std::to_string(page) + ".htm",
-                            Page(titled ? "Beacon page 灯塔看守" : "Page",
-                                 headed ? "Beacon 灯塔看守" : "", body));
-            ++page;
+            const std::string path = "p" + std::to_string(page++) + ".htm";
+            builder.AddPage(path, Page(titled ? "Beacon page 灯塔看守" : "Page",
+                                       headed ? "Beacon 灯塔看守" : "", body));
+            made[path] = {titled, headed, length, hits};
         }
     }
-    const std::string entry = builder.Finish();
-    const SearchIndex index(entry);
-    sqlite3* db = OpenImage(entry);
-    ASSERT_NE(db, nullptr);
-    const std::string words =
-        "SELECT path FROM page_text JOIN (SELECT rowid AS row, bm25(pages, 0.0, 10.0, 5.0, 1.0) "
-        "AS score FROM pages WHERE pages MATCH ?1) ON id = row ORDER BY score";
-    const std::string spaceless =
-        "SELECT path FROM page_text JOIN (SELECT rowid AS row, bm25(spaceless, 10.0, 5.0, 1.0) "
-        "AS score FROM spaceless WHERE spaceless MATCH ?1) ON id = row ORDER BY score";
-    for (const char* typed :
-         {"beacon", "beac", "beacon harbour", "page", "灯塔看守", "灯塔看", "填充文"}) {
-        const SearchQuery query = BuildSearchQuery(typed);
-        const std::string& sql = query.words.empty() ? spaceless : words;
-        sqlite3_stmt* bm25 = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &bm25, nullptr), SQLITE_OK);
-        const std::string& text = query.words.empty() ? query.spaceless : query.words;
-        sqlite3_bind_text(bm25, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        std::vector<std::string> expected;
-        while (sqlite3_step(bm25) == SQLITE_ROW) {
-            expected.emplace_back(reinterpret_cast<const char*>(sqlite3_column_blob(bm25, 0)),
-                                  sqlite3_column_bytes(bm25, 0));
-        }
-        sqlite3_finalize(bm25);
-        EXPECT_FALSE(expected.empty()) << typed;
-        EXPECT_EQ(Paths(index.Search(typed, 100)), expected) << typed;
+    for (int i = 0; i < 5; ++i) {  // pages without the word, so that it is not in every page
+        builder.AddPage("other" + std::to_string(i) + ".htm", Page("Other", "", "filler 填充文字"));
     }
-    sqlite3_close(db);
+    const SearchIndex index(builder.Finish());
+    for (const char* typed : {"beacon", "beac", "灯塔看守", "灯塔看"}) {
+        const std::vector<std::string> paths = Paths(index.Search(typed, 100));
+        ASSERT_EQ(paths.size(), made.size()) << typed;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            for (std::size_t j = i + 1; j < paths.size(); ++j) {
+                const Made& a = made.at(paths[i]);
+                const Made& b = made.at(paths[j]);
+                const auto where = [&] {
+                    return std::string(typed) + ": " + paths[i] + " before " + paths[j];
+                };
+                ASSERT_GE(a.titled, b.titled) << where();
+                if (a.titled != b.titled) continue;
+                ASSERT_GE(a.headed, b.headed) << where();
+                if (a.headed != b.headed) continue;
+                if (a.length == b.length) {
+                    EXPECT_GT(a.hits, b.hits) << where();
+                }
+                if (a.hits == b.hits) {
+                    EXPECT_LT(a.length, b.length) << where();
+                }
+            }
+        }
+    }
+}
+
+// A typed word finds the longer words it begins, but the word itself ranks above them.
+TEST(SearchIndex, RanksTheWordAsTypedAboveLongerWordsItBegins) {
+    SearchIndexBuilder builder;
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "QStringList holds QString values. ";
+    builder.AddPage("qstringlist.htm", Page("QStringList Class", "", many));
+    builder.AddPage("qstring.htm", Page("QString Class", "", "A QString holds text."));
+    builder.AddPage("other.htm", Page("Other", "", "Nothing of it."));
+    const SearchIndex index(builder.Finish());
+    EXPECT_EQ(Paths(index.Search("qstring", 10)),
+              (std::vector<std::string>{"qstring.htm", "qstringlist.htm"}));
+    EXPECT_EQ(Paths(index.Search("qstringl", 10)), (std::vector<std::string>{"qstringlist.htm"}));
+    // The whole word is asked only to rank: the snippet marks each match once.
+    const std::vector<SearchHit> hits = index.Search("qstring holds", 10);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().snippet, "A \x02QString holds\x03 text.");
 }
 
 // A hostile or damaged row of kept text loses its snippet, never the search.

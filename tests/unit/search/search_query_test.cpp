@@ -11,27 +11,29 @@ struct QueryCase {
     const char* spaceless;
 };
 
-// Everything typed becomes quoted prefix words: operators, quotes and brackets are plain text.
+// Everything typed becomes quoted words, as prefixes and whole: operators, quotes and brackets
+// are plain text.
 TEST(BuildSearchQuery, TypedTextBecomesQuotedWords) {
     const QueryCase cases[] = {
         {"", "", ""},
         {"   ", "", ""},
-        {"educ", R"("educ"*)", ""},
-        {"Educación para", R"("Educación"* "para"*)", ""},
-        {"RÉSUMÉ", R"("RÉSUMÉ"*)", ""},
-        {"\"quoted\"", R"("quoted"*)", ""},
-        {"a AND b", R"("a" "AND"* "b")", ""},
-        {"NEAR(a b)", R"("NEAR"* "a" "b")", ""},
+        {"educ", R"(("educ"* OR "educ"))", ""},
+        {"Educación para", R"(("Educación"* OR "Educación") AND ("para"* OR "para"))", ""},
+        {"RÉSUMÉ", R"(("RÉSUMÉ"* OR "RÉSUMÉ"))", ""},
+        {"\"quoted\"", R"(("quoted"* OR "quoted"))", ""},
+        {"a AND b", R"("a" AND ("AND"* OR "AND") AND "b")", ""},
+        {"NEAR(a b)", R"(("NEAR"* OR "NEAR") AND "a" AND "b")", ""},
         {"*", "", ""},
-        {"x OR NOT y", R"("x" "OR"* "NOT"* "y")", ""},
-        {"col:word", R"("col"* "word"*)", ""},
-        {"l'école", R"("l" "école"*)", ""},
+        {"x OR NOT y", R"("x" AND ("OR"* OR "OR") AND ("NOT"* OR "NOT") AND "y")", ""},
+        {"col:word", R"(("col"* OR "col") AND ("word"* OR "word"))", ""},
+        {"l'école", R"("l" AND ("école"* OR "école"))", ""},
         {"\xE2\x80\x9C", "\"\xE2\x80\x9C\"", ""},  // a curly quote is a word FTS5 finds empty
         {"東京大学", "", "\"東京大学\""},
         {"東京", "", ""},  // too short for trigrams
-        {"Tokyo 東京大学 guide", R"("Tokyo"* "guide"*)", "\"東京大学\""},
-        {"abc東京大学", R"("abc"*)", "\"東京大学\""},
-        {"bad\xFFutf8", R"("bad"* "utf8"*)", ""},
+        {"Tokyo 東京大学 guide", R"(("Tokyo"* OR "Tokyo") AND ("guide"* OR "guide"))",
+         "\"東京大学\""},
+        {"abc東京大学", R"(("abc"* OR "abc"))", "\"東京大学\""},
+        {"bad\xFFutf8", R"(("bad"* OR "bad") AND ("utf8"* OR "utf8"))", ""},
         {"\xC3", "", ""},
     };
     for (const QueryCase& c : cases) {
@@ -44,6 +46,8 @@ TEST(BuildSearchQuery, TypedTextBecomesQuotedWords) {
 TEST(BuildSearchQuery, KeepsTheTermsAsTypedAndStopsAtTheLimit) {
     EXPECT_EQ(BuildSearchQuery("Tokyo, 東京大学!").terms,
               (std::vector<std::string>{"Tokyo", "東京大学"}));
+    // A word of two letters or more is asked as typed and whole; one letter only as it is.
+    EXPECT_EQ(BuildSearchQuery("a Tokyo 東京大学 be").phrases, "wwxwx");
     std::string many;
     for (int i = 0; i < 40; ++i) many += "w" + std::to_string(i) + " ";
     EXPECT_EQ(BuildSearchQuery(many).terms.size(), kMaxQueryTerms);
