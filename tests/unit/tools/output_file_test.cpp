@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "byte_source.h"
+#include "error.h"
 #include "test_container.h"
 
 namespace folivra::pack {
@@ -54,6 +55,31 @@ TEST(OutputFile, AnUncommittedFileLeavesTheTargetAlone) {
         out.Stream() << "half a publ";
     }
     EXPECT_EQ(Contents(target), "old bytes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+// A folder where the file should go is refused before anything is written, and kept; a target
+// that turns into a folder meanwhile fails the commit with the path, and leaves nothing beside.
+TEST(OutputFile, RefusesAFolderAtTheTarget) {
+    const testing::ScratchDir folder("folivra-output-file");
+    const std::filesystem::path target = folder.Path() / "book";
+    std::filesystem::create_directory(target);
+    folder.Write("book/page.htm", "kept");
+    try {
+        OutputFile out(target);
+        ADD_FAILURE() << "a folder was taken as the target";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), target.string() + " is a folder");
+    }
+    {
+        std::filesystem::remove_all(target);
+        OutputFile out(target);
+        out.Stream() << "new bytes";
+        std::filesystem::create_directory(target);
+        folder.Write("book/page.htm", "kept");
+        EXPECT_THROW(out.Commit(OutputFile::Mode::Normal), Error);
+    }
+    EXPECT_EQ(Contents(target / "page.htm"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 

@@ -14,8 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Creates a new file beside target that did not exist before ("x": fail if it exists), so no
-// other file or link is ever written through.
+// other file or link is ever written through. A folder at target is refused before any work,
+// rather than when the finished file cannot take its place.
 fs::path CreateTemporaryBeside(const fs::path& target) {
+    std::error_code unknown;
+    if (fs::is_directory(target, unknown)) throw Error(messages::IsAFolder(target.string()));
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[16];
@@ -72,7 +75,9 @@ void OutputFile::Commit(Mode mode) {
         throw Error(messages::CannotWriteDiskFull(target_.string()));
     }
     if (mode == Mode::Executable) fs::permissions(temporary, ExecuteWhereReadable(temporary));
-    fs::rename(temporary, target_);
+    std::error_code renamed;
+    fs::rename(temporary, target_, renamed);
+    if (renamed) throw Error(messages::CannotWrite(target_.string()) + ": " + renamed.message());
     committed_ = true;
     // The new name is kept too; the file is complete in either case, so a failure is no error.
     SyncToDisk(fs::absolute(target_).parent_path());

@@ -13,6 +13,7 @@ namespace folivra::pack {
 // ends the tool (RemovedOnSignal).
 class OutputFile {
   public:
+    // Throws Error when target is a folder, or no file can be made beside it.
     explicit OutputFile(std::filesystem::path target);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -24,7 +25,8 @@ class OutputFile {
     // the execute bit wherever it has the read bit.
     enum class Mode { Normal, Executable };
     // Flushes, waits until the bytes are on the disk, sets the mode and renames the file to the
-    // target. Throws Error when the bytes could not all be written.
+    // target. Throws Error when the bytes could not all be written, or the file cannot take the
+    // target's place (a folder there, say).
     void Commit(Mode mode);
 
   private:
