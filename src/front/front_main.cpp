@@ -38,6 +38,7 @@
 #include "runtime_cache.h"
 #include "runtime_manifest.h"
 #include "runtime_names.h"
+#include "system_advice.h"
 
 extern char** environ;
 
@@ -58,16 +59,28 @@ std::string Join(const std::vector<std::string>& items) {
     return text;
 }
 
-// Says on standard error what the system lacks; false when it lacks nothing.
-bool ReportMissing(const LibraryReport& report, const std::string& name) {
+enum class Kind { Small, Portable };
+
+// Says on standard error what the system lacks, in the words of the publication's kind: a
+// portable one takes only the desktop's base from the system. False when it lacks nothing.
+bool ReportMissing(const LibraryReport& report, const std::string& name, Kind kind) {
     if (report.Complete()) return false;
+    const KnownSystem system = ThisSystem();
     std::string message;
     if (!report.missing.empty()) {
-        message = front_messages::MissingLibraries(Join(report.missing));
+        message = kind == Kind::Portable
+                      ? front_messages::PortableMissingLibraries(
+                            Join(report.missing), PackagesOfLibraries(system, report.missing))
+                      : front_messages::MissingLibraries(Join(report.missing), SystemName(system),
+                                                         SmallPublicationPackages(system));
     } else if (!report.glibcNeeded.empty()) {
         message = front_messages::OldCLibrary(report.glibcNeeded, report.glibcFound);
     } else {
-        message = front_messages::OutdatedLibraries(Join(report.outdated));
+        message = kind == Kind::Portable
+                      ? front_messages::PortableOutdatedLibraries(
+                            Join(report.outdated), PackagesOfLibraries(system, report.outdated))
+                      : front_messages::OutdatedLibraries(Join(report.outdated), SystemName(system),
+                                                          SmallPublicationPackages(system));
     }
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
     return true;
@@ -116,7 +129,7 @@ int RunSmall(const ContainerFile& container, const IndexEntry& reader, int publi
     void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, memory, 0);
     if (bytes == MAP_FAILED) throw Error(front_messages::CannotStart(std::strerror(errno)));
     const bool missing = ReportMissing(
-        CheckLibraries(std::string_view(static_cast<const char*>(bytes), size)), path);
+        CheckLibraries(std::string_view(static_cast<const char*>(bytes), size)), path, Kind::Small);
     munmap(bytes, size);
     if (missing) return kCannotRun;
     SetHandover(publication, path);
@@ -153,6 +166,33 @@ int RunAndRemove(const std::string& program, const std::string& folder, char** a
     return WEXITSTATUS(status);
 }
 
+// The runtime unpacked into a fresh private folder for this run: in ${TMPDIR:-/tmp}, else in
+// $XDG_RUNTIME_DIR, on a file system that lets programs run and has room for it.
+std::string TemporaryRuntime(const ContainerFile& container, const IndexEntry& data,
+                             const RuntimeManifest& manifest) {
+    std::vector<std::string> places;
+    const char* tmp = std::getenv("TMPDIR");
+    places.emplace_back(tmp && tmp[0] == '/' ? tmp : "/tmp");
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') {
+        places.emplace_back(run);
+    }
+    for (const std::string& place : places) {
+        if (!RunsPrograms(place)) continue;
+        std::string folder = place + "/folivra-runtime-XXXXXX";
+        if (!mkdtemp(folder.data())) continue;
+        try {
+            UnpackRuntime(container, data, manifest, folder);
+            return folder;
+        } catch (const CacheUnusable&) {
+            RemoveTree(folder);
+        } catch (...) {
+            RemoveTree(folder);
+            throw;
+        }
+    }
+    throw Error(std::string(front_messages::kNoPlaceForRuntime));
+}
+
 int RunPortable(const ContainerFile& container, int publication, const std::string& path,
                 char** argv) {
     MemoryStream text;
@@ -161,6 +201,14 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     const std::optional<IndexEntry> data = container.FindOwn(RuntimeEntryName(kFilesEntry));
     if (!data) throw Error(std::string(front_messages::kRuntimeDamaged));
 
+    // Checked before anything is unpacked: a C library older than the runtime's cannot run it.
+    if (const std::string system = SystemCLibraryVersion();
+        !system.empty() && OlderCLibrary(system, manifest.glibc)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                     front_messages::OldCLibrary(manifest.glibc, system).c_str());
+        return kCannotRun;
+    }
+
     std::string runtime;
     std::string temporary;            // a private folder for this run only
     std::optional<HeldRuntime> held;  // held until the reader ends
@@ -168,25 +216,16 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
         held.emplace(CachedRuntime(container, *data, manifest));
         runtime = held->Folder();
     } catch (const CacheUnusable&) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = (tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp")) +
-                              "/folivra-runtime-XXXXXX";
-        if (!mkdtemp(pattern.data())) throw Error(std::string(front_messages::kNoPlaceForRuntime));
-        temporary = pattern;
-        try {
-            UnpackRuntime(container, *data, manifest, temporary);
-        } catch (const CacheUnusable&) {
-            RemoveTree(temporary);
-            throw Error(std::string(front_messages::kNoPlaceForRuntime));
-        } catch (...) {
-            RemoveTree(temporary);
-            throw;
-        }
+        temporary = TemporaryRuntime(container, *data, manifest);
         runtime = temporary;
     }
     const std::string program = runtime + "/folivra-reader";
     SetRuntimeEnvironment(runtime);
-    if (ReportMissing(CheckProgramLibraries(program), path)) {
+    // The reader, the web engine's helper and the window system's plug-in, without which no
+    // window opens; the other plug-ins only lose their formats or printing.
+    const LibraryReport report = CheckProgramsLibraries(
+        {program, runtime + "/QtWebEngineProcess", runtime + "/plugins/platforms/libqxcb.so"});
+    if (ReportMissing(report, path, Kind::Portable)) {
         if (!temporary.empty()) RemoveTree(temporary);
         return kCannotRun;
     }

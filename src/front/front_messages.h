@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The front program's messages, printed on standard error after the publication's path.
 namespace folivra::front_messages {
@@ -12,30 +13,82 @@ inline constexpr std::string_view kRuntimeDamaged =
 inline constexpr std::string_view kNoPlaceForRuntime =
     "the reader's runtime cannot be unpacked: neither the cache folder nor a temporary folder "
     "can be written";
-// The Debian packages that give a small publication what it takes from the system (the
-// reader's package's dependencies).
-inline constexpr std::string_view kInstallCommand =
-    "sudo apt-get install libqt6webenginewidgets6 libqt6webenginecore6-bin libqt6svg6 "
-    "libqt6pdf6 libqt6printsupport6 libsqlite3-0 libgl1-mesa-dri fonts-dejavu-core";
+inline constexpr std::string_view kPortableForm =
+    "ask the author for the portable form of this publication, which needs no installation.";
 
-inline std::string MissingLibraries(std::string_view list) {
-    std::string message =
-        "this publication needs Qt 6 WebEngine, which this system lacks (missing: ";
-    message.append(list);
-    message += ").\nInstall it with:\n  ";
-    message.append(kInstallCommand);
-    message +=
-        "\nor ask the author for the portable form of this publication, which needs no "
-        "installation.";
+// "sudo apt-get install a b c"
+inline std::string InstallCommand(const std::vector<std::string>& packages) {
+    std::string command = "sudo apt-get install";
+    for (const std::string& package : packages) command += " " + package;
+    return command;
+}
+
+// A small publication takes Qt 6 WebEngine from the system. packages: what to install there
+// (empty where the system offers none new enough, or is not known); system: its name, or empty.
+inline std::string MissingLibraries(std::string_view list, std::string_view system,
+                                    const std::vector<std::string>& packages) {
+    std::string message = "this publication needs Qt 6 WebEngine";
+    if (!packages.empty()) {
+        message += ", which this system lacks (missing: ";
+        message.append(list);
+        message += ").\nInstall it with:\n  " + InstallCommand(packages) + "\nor ";
+    } else if (!system.empty()) {
+        message += " 6.4 or newer, which ";
+        message.append(system);
+        message += " does not offer (missing: ";
+        message.append(list);
+        message += ").\nPlease ";
+    } else {
+        message += " 6.4 or newer, which this system lacks (missing: ";
+        message.append(list);
+        message += ").\nInstall these libraries with the system's package manager, or ";
+    }
+    message.append(kPortableForm);
     return message;
 }
 
-inline std::string OutdatedLibraries(std::string_view list) {
+inline std::string OutdatedLibraries(std::string_view list, std::string_view system,
+                                     const std::vector<std::string>& packages) {
     std::string message = "the libraries this publication needs are too old here (";
     message.append(list);
-    message += ").\nUpdate them with:\n  ";
-    message.append(kInstallCommand);
-    message += "\nor ask the author for the portable form of this publication.";
+    if (!packages.empty()) {
+        message += ").\nUpdate them with:\n  " + InstallCommand(packages) + "\nor ";
+    } else if (!system.empty()) {
+        message += "), and ";
+        message.append(system);
+        message += " offers no newer ones.\nPlease ";
+    } else {
+        message += ").\nUpdate them with the system's package manager, or ";
+    }
+    message.append(kPortableForm);
+    return message;
+}
+
+// A portable publication carries Qt and takes only the desktop's base from the system
+// (docs/platform.md); packages: the system's packages of the libraries, empty when not known.
+inline std::string PortableMissingLibraries(std::string_view list,
+                                            const std::vector<std::string>& packages) {
+    std::string message =
+        "this publication takes the libraries that every desktop has from the system, and this "
+        "system lacks some of them (missing: ";
+    message.append(list);
+    message += ").\nInstall them ";
+    message += packages.empty() ? "with the system's package manager"
+                                : "with:\n  " + InstallCommand(packages) + "\n";
+    message += packages.empty() ? " and open it again." : "and open it again.";
+    return message;
+}
+
+inline std::string PortableOutdatedLibraries(std::string_view list,
+                                             const std::vector<std::string>& packages) {
+    std::string message =
+        "this publication takes the libraries that every desktop has from the system, and some "
+        "of this system's are too old (";
+    message.append(list);
+    message += ").\nUpdate them ";
+    message += packages.empty() ? "with the system's package manager"
+                                : "with:\n  " + InstallCommand(packages) + "\n";
+    message += packages.empty() ? " and open it again." : "and open it again.";
     return message;
 }
 

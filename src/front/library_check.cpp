@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -284,7 +285,63 @@ int GlibcMinor(const std::string& version) {
     return std::atoi(rest.c_str());
 }
 
+// The version of the GNU C library whose bytes these are, "2.N", from its own banner ("GNU C
+// Library (...) stable release version 2.31."): the newest symbol version it defines can be older
+// than the library (2.31 defines none newer than GLIBC_2.30). Empty when there is no banner.
+std::string BannerVersion(std::string_view bytes) {
+    constexpr std::string_view kMark = "release version 2.";
+    for (std::size_t at = bytes.find(kMark); at != std::string_view::npos;
+         at = bytes.find(kMark, at + 1)) {
+        std::size_t end = at + kMark.size();
+        while (end < bytes.size() && end - at < kMark.size() + 4 && bytes[end] >= '0' &&
+               bytes[end] <= '9') {
+            ++end;
+        }
+        if (end > at + kMark.size())
+            return std::string(bytes.substr(at + kMark.size() - 2, end - at - kMark.size() + 2));
+    }
+    return {};
+}
+
+const char* const kStandardFolders[] = {"/lib/x86_64-linux-gnu",
+                                        "/usr/lib/x86_64-linux-gnu",
+                                        "/lib64",
+                                        "/usr/lib64",
+                                        "/lib",
+                                        "/usr/lib"};
+
 }  // namespace
+
+std::string CLibraryVersion(std::string_view library) {
+    if (std::string version = BannerVersion(library); !version.empty()) return version;
+    ElfFacts facts;
+    int newest = -1;
+    if (ReadElfFacts(library, facts)) {
+        for (const std::string& version : facts.versionsDefined) {
+            newest = std::max(newest, GlibcMinor(version));
+        }
+    }
+    return newest >= 0 ? "2." + std::to_string(newest) : std::string();
+}
+
+std::string SystemCLibraryVersion() {
+    std::vector<std::string> candidates;
+    const std::map<std::string, std::string> cache = LoaderCache();
+    if (const auto it = cache.find("libc.so.6"); it != cache.end())
+        candidates.push_back(it->second);
+    for (const char* folder : kStandardFolders)
+        candidates.push_back(std::string(folder) + "/libc.so.6");
+    for (const std::string& candidate : candidates) {
+        const MappedFile file(candidate);
+        if (!IsElfForThisMachine(file.Bytes())) continue;
+        return CLibraryVersion(file.Bytes());
+    }
+    return {};
+}
+
+bool OlderCLibrary(const std::string& version, const std::string& than) {
+    return GlibcMinor("GLIBC_" + version) < GlibcMinor("GLIBC_" + than);
+}
 
 LibraryReport CheckLibraries(std::string_view program) {
     LibraryReport report;
@@ -292,12 +349,6 @@ LibraryReport CheckLibraries(std::string_view program) {
     if (!ReadElfFacts(program, programFacts)) return report;
     const std::vector<std::string> libraryPath = SplitPathList(std::getenv("LD_LIBRARY_PATH"));
     const std::map<std::string, std::string> cache = LoaderCache();
-    const char* const standard[] = {"/lib/x86_64-linux-gnu",
-                                    "/usr/lib/x86_64-linux-gnu",
-                                    "/lib64",
-                                    "/usr/lib64",
-                                    "/lib",
-                                    "/usr/lib"};
 
     struct Found {
         std::string path;
@@ -319,7 +370,7 @@ LibraryReport CheckLibraries(std::string_view program) {
             }
             if (const auto it = cache.find(name); it != cache.end())
                 candidates.push_back(it->second);
-            for (const char* folder : standard)
+            for (const char* folder : kStandardFolders)
                 candidates.push_back(std::string(folder) + "/" + name);
         }
         for (const std::string& candidate : candidates) {
@@ -375,13 +426,9 @@ LibraryReport CheckLibraries(std::string_view program) {
     for (const auto& [name, library] : found) checkVersions(library.facts);
     if (glibcNeeded >= 0) {
         report.glibcNeeded = "2." + std::to_string(glibcNeeded);
-        int newest = -1;
-        if (const auto libc = found.find("libc.so.6"); libc != found.end()) {
-            for (const std::string& version : libc->second.facts.versionsDefined) {
-                newest = std::max(newest, GlibcMinor(version));
-            }
-        }
-        report.glibcFound = newest >= 0 ? "2." + std::to_string(newest) : "unknown";
+        const auto libc = found.find("libc.so.6");
+        report.glibcFound = libc != found.end() ? CLibraryVersion(libc->second.file->Bytes()) : "";
+        if (report.glibcFound.empty()) report.glibcFound = "unknown";
     }
     report.outdated.assign(outdated.begin(), outdated.end());
     return report;
@@ -390,6 +437,26 @@ LibraryReport CheckLibraries(std::string_view program) {
 LibraryReport CheckProgramLibraries(const std::string& path) {
     const MappedFile program(path);
     return CheckLibraries(program.Bytes());
+}
+
+LibraryReport CheckProgramsLibraries(const std::vector<std::string>& paths) {
+    LibraryReport all;
+    const auto add = [](std::vector<std::string>& to, const std::vector<std::string>& items) {
+        for (const std::string& item : items) {
+            if (std::find(to.begin(), to.end(), item) == to.end()) to.push_back(item);
+        }
+    };
+    for (const std::string& path : paths) {
+        const LibraryReport one = CheckProgramLibraries(path);
+        add(all.missing, one.missing);
+        add(all.outdated, one.outdated);
+        if (!one.glibcNeeded.empty() &&
+            (all.glibcNeeded.empty() || OlderCLibrary(all.glibcNeeded, one.glibcNeeded))) {
+            all.glibcNeeded = one.glibcNeeded;
+            all.glibcFound = one.glibcFound;
+        }
+    }
+    return all;
 }
 
 }  // namespace folivra

@@ -26,5 +26,15 @@ LibraryReport CheckLibraries(std::string_view program);
 // The same for the program file at path, mapped rather than read: only the pages the check
 // looks at are touched. A file that cannot be read gives a complete report (running it fails).
 LibraryReport CheckProgramLibraries(const std::string& path);
+// The reports of several programs in one: each library named once.
+LibraryReport CheckProgramsLibraries(const std::vector<std::string>& paths);
+
+// The version of a GNU C library, "2.N", read from its bytes: the library's own version, not the
+// newest symbol version it defines. Empty when it is not one.
+std::string CLibraryVersion(std::string_view library);
+// The version of the C library the system's loader would load; empty when there is none.
+std::string SystemCLibraryVersion();
+// Whether C library version "2.N" is older than "2.M".
+bool OlderCLibrary(const std::string& version, const std::string& than);
 
 }  // namespace folivra

@@ -5,6 +5,7 @@
 #include <ftw.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +92,7 @@ std::string CacheFolder() {
     if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) Unusable(base, errno);
     const std::string folder = base + "/folivra";
     OwnFolder(folder);
+    if (!RunsPrograms(folder)) throw CacheUnusable(folder + " does not let programs run (noexec)");
     return folder;
 }
 
@@ -218,6 +220,11 @@ void RemoveUnusedRuntimes(const std::string& cache, const std::string& inUse, st
             // Left for a later start.
         }
     }
+}
+
+bool RunsPrograms(const std::string& folder) {
+    struct statvfs info {};
+    return statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_NOEXEC) == 0;
 }
 
 void RemoveTree(const std::string& folder) {

@@ -30,7 +30,8 @@ namespace folivra {
 class ContainerFile;
 struct IndexEntry;
 
-// The cache cannot be used (no home, a folder that is not the user's own, a link, no space):
+// The cache cannot be used (no home, a folder that is not the user's own, a link, a read-only
+// file system or one whose programs may not run, no space):
 // the runtime then goes to a private temporary folder for the one run.
 class CacheUnusable : public Error {
   public:
@@ -80,6 +81,9 @@ inline constexpr int kUnusedDays = 30;
 // it is being unpacked. Only real folders named by a digest are removed, links never followed.
 // A runtime without a stamp (unpacked before stamps were kept) gets one, dated now.
 void RemoveUnusedRuntimes(const std::string& cache, const std::string& inUse, std::int64_t now);
+
+// Whether programs may run from files in folder: false on a file system mounted noexec.
+bool RunsPrograms(const std::string& folder);
 
 // Removes a folder and everything in it; links are removed, never followed.
 void RemoveTree(const std::string& folder);

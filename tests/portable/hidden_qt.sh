@@ -4,8 +4,9 @@
 # shows its first page, goes on serving pages when it is moved and keeps its reading position; two
 # started at once share one unpacking and hold that runtime while they run; a runtime file removed
 # from the cache, or an unpacking killed half-way, is noticed and set right; a cache that is a
-# link, or full, makes the runtime go to a temporary folder that is removed afterwards. A small
-# publication says what to install, with status 127 and no loader error.
+# link, full or noexec, makes the runtime go to a temporary folder that is removed afterwards. A
+# small publication says what to install, with status 127 and no loader error; a portable one
+# names a missing library of the desktop's base and its package.
 # Usage: hidden_qt.sh FOLIVRA_PACK   (under an X server; hides Qt by re-running itself unshared)
 set -euo pipefail
 source "$(dirname "$0")/../support/wait_for.sh"
@@ -157,4 +158,23 @@ stop_all
 ! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "a half unpacking stayed in the full cache"
 [ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
 umount "$XDG_CACHE_HOME"
+
+# A cache where programs may not run (noexec): a temporary folder serves as well.
+mount -t tmpfs -o noexec tmpfs "$XDG_CACHE_HOME"
+start noexec
+shows noexec
+stop_all
+[ -z "$(ls -d "$TMPDIR"/folivra-runtime-* 2>/dev/null)" ] || fail "the temporary runtime stayed"
+umount "$XDG_CACHE_HOME"
+
+# A system that lacks a library of the desktop's base: the portable publication names it and its
+# package, never the small publication's advice.
+mount --bind "$SCRATCH/empty" "$(realpath /usr/lib/x86_64-linux-gnu/libXcomposite.so.1)"
+status=0
+"$SCRATCH/Portable Book" >"$SCRATCH/base.out" 2>&1 || status=$?
+[ "$status" -eq 127 ] || fail "without a base library: status $status: $(cat "$SCRATCH/base.out")"
+grep -q "missing: libXcomposite.so.1).*" "$SCRATCH/base.out" && grep -q "apt-get install libxcomposite1" "$SCRATCH/base.out" ||
+    fail "the missing base library is not named: $(cat "$SCRATCH/base.out")"
+! grep -q "portable form\|Qt 6" "$SCRATCH/base.out" ||
+    fail "a portable publication gave the small one's advice: $(cat "$SCRATCH/base.out")"
 echo PASS

@@ -326,6 +326,27 @@ TEST(LibraryCheckTest, AnOlderCLibraryIsNamed) {
     EXPECT_EQ(report.glibcFound, "2." + std::string(gnu_get_libc_version()).substr(2));
 }
 
+TEST(LibraryCheckTest, TheCLibrarysOwnVersionIsRead) {
+    // This system's, as the C library itself says.
+    EXPECT_EQ(SystemCLibraryVersion(), gnu_get_libc_version());
+    // Its banner, not the newest symbol version it defines (2.31 defines none newer than
+    // GLIBC_2.30): this C library, its banner changed to an older release, is that release.
+    std::string library = ReadFile("/lib/x86_64-linux-gnu/libc.so.6");
+    const std::string banner = std::string("release version ") + gnu_get_libc_version() + ".";
+    const std::size_t at = library.find(banner);
+    ASSERT_NE(at, std::string::npos);
+    library.replace(at, banner.size(),
+                    std::string("release version 2.9") + std::string(banner.size() - 19, '.'));
+    EXPECT_EQ(CLibraryVersion(library), "2.9");
+    EXPECT_EQ(CLibraryVersion("GNU C Library (GNU libc) stable release version 2.28.\n"), "2.28");
+    EXPECT_EQ(CLibraryVersion("release version 2."), "");
+    EXPECT_EQ(CLibraryVersion(""), "");
+    EXPECT_TRUE(OlderCLibrary("2.31", "2.36"));
+    EXPECT_TRUE(OlderCLibrary("2.9", "2.28"));
+    EXPECT_FALSE(OlderCLibrary("2.36", "2.36"));
+    EXPECT_FALSE(OlderCLibrary("2.39", "2.36"));
+}
+
 TEST(LibraryCheckTest, AScriptOrAStaticProgramNeedsNothing) {
     EXPECT_TRUE(CheckLibraries("#!/bin/sh\nexit 0\n").Complete());
     EXPECT_TRUE(CheckLibraries("").Complete());
