@@ -16,5 +16,9 @@ inline constexpr const char* kRootWithoutSandbox =
 inline constexpr const char* kNoDisplay =
     "folivra-reader: there is no display to show the window on, so run it from a desktop session "
     "(or point DISPLAY or WAYLAND_DISPLAY at one).";
+// Qt's window system plug-in did not start although a display is named: its own reason follows,
+// such as "could not connect to display :1" or a library it cannot load.
+inline constexpr const char* kWindowSystemFailed =
+    "folivra-reader: Qt's window system plug-in cannot start: ";
 
 }  // namespace folivra::reader_messages

@@ -1,8 +1,12 @@
 #include "start_checks.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <cstdio>
 #include <vector>
@@ -24,9 +28,35 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 std::vector<HeldMessage>* heldMessages = nullptr;
 
+// Why the platform plug-in named in Qt's message "Could not load the Qt platform plugin "xcb" in
+// "" even though it was found." does not load: the loader's own words, such as "libxcb-icccm.so.4:
+// cannot open shared object file: No such file or directory". Empty when it loads.
+QString PluginLoadFailure(const QString& message) {
+    static const QRegularExpression named(QStringLiteral("platform plugin \"([a-z0-9_-]+)\""));
+    const QRegularExpressionMatch match = named.match(message);
+    if (!match.hasMatch()) return {};
+    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms/libq") + match.captured(1) + ".so";
+    void* plugin = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin) {
+        dlclose(plugin);
+        return {};
+    }
+    const char* error = dlerror();
+    return error ? QString::fromLocal8Bit(error) : QString();
+}
+
 void HoldOrRefuse(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", reader_messages::kNoDisplay);
+        heldMessages->push_back({type, text, {}, {}, {}, 0});
+        const std::string sentence = StartFailure(
+            [](QStringList texts) {
+                for (const HeldMessage& held : *heldMessages) texts << held.text;
+                return texts;
+            }({}),
+            qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+            PluginLoadFailure);
+        std::fprintf(stderr, "%s\n", sentence.c_str());
         std::fflush(stderr);
         _exit(1);
     }
@@ -35,6 +65,24 @@ void HoldOrRefuse(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 
 }  // namespace
+
+std::string StartFailure(const QStringList& messages, const QString& display,
+                         const QString& waylandDisplay,
+                         const std::function<QString(const QString&)>& pluginFailure) {
+    if (display.isEmpty() && waylandDisplay.isEmpty()) return reader_messages::kNoDisplay;
+    QString reason;
+    for (const QString& message : messages) {
+        if (message.contains(QLatin1String("could not connect to display"))) {
+            reason = message.trimmed();
+            break;
+        }
+        if (reason.isEmpty()) reason = pluginFailure(message);
+    }
+    // Else Qt's first words, which name what failed.
+    if (reason.isEmpty() && !messages.isEmpty()) reason = messages.back().section(u'\n', 0, 0);
+    if (reason.endsWith(u'.')) reason.chop(1);
+    return reader_messages::kWindowSystemFailed + reason.toStdString() + ".";
+}
 
 std::optional<const char*> RootWithoutSandbox(const QStringList& arguments) {
     if (geteuid() != 0) return std::nullopt;

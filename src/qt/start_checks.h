@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <string>
 
 // What keeps the reader from starting on an odd machine, said in one sentence on standard error
 // (reader_messages.h) instead of a black window or an abort. See docs/platform.md.
@@ -12,10 +14,18 @@ namespace folivra {
 // the program's or the engine's arguments). The product never turns it off on its own.
 std::optional<const char*> RootWithoutSandbox(const QStringList& arguments);
 
+// The sentence for Qt's failure to start its window system, from its messages until then (the
+// fatal one last): no display named at all, else the plug-in's own reason, that is a display
+// that cannot be reached or, as pluginFailure tells for a message naming a platform plug-in, a
+// library that plug-in cannot load; else Qt's own words.
+std::string StartFailure(const QStringList& messages, const QString& display,
+                         const QString& waylandDisplay,
+                         const std::function<QString(const QString&)>& pluginFailure);
+
 // While it lives, a failure of Qt to open its display (no display at all, one that cannot be
-// reached, no platform plug-in that works) prints the one sentence and ends the program with
-// status 1, instead of Qt's abort. Qt's other messages meanwhile are held back and passed on
-// when the guard goes, so a start that works loses none of them.
+// reached, no platform plug-in that works) prints the one sentence of StartFailure and ends the
+// program with status 1, instead of Qt's abort. Qt's other messages meanwhile are held back and
+// passed on when the guard goes, so a start that works loses none of them.
 class DisplayStartGuard {
   public:
     DisplayStartGuard();

@@ -15,6 +15,7 @@
 #include "qt_messages.h"
 #include "qt_text.h"
 #include "reader_window.h"
+#include "svg_pictures.h"
 #include "text_helpers.h"
 #include "toolbar_format.h"
 #include "value_conversion.h"
@@ -31,6 +32,8 @@ constexpr int kIconSize = 24;
 // A banner is a strip of a few hundred pixels; a picture claiming more is refused before it is
 // decoded.
 constexpr qint64 kMaxBannerPixels = 16384LL * 4096LL;
+// Qt's image reader's words for a file it cannot decode, for an SVG file drawn without it.
+constexpr std::string_view kUnreadablePicture = "Unable to read image data";
 
 // Paints the widget's background in a colour reference; clNone and clDefault leave it be.
 void Fill(QWidget& widget, QPalette::ColorRole role, std::int32_t color) {
@@ -52,6 +55,14 @@ bool Presses(const QKeyEvent& key) {
 // stays the picture's own.
 QPixmap ReadPicture(const QString& path, const std::string& extension, qreal pixelRatio) {
     const std::string format = LowerAscii(extension);
+    if ((format == "svg" || format == "svgz") && !ImageReaderReadsSvg()) {
+        const DrawnSvg drawn = DrawSvg(path, pixelRatio, kMaxBannerPixels);
+        if (drawn.size.isValid() && drawn.image.isNull()) {
+            throw Error(messages::BannerPictureTooLarge(drawn.size.width(), drawn.size.height()));
+        }
+        if (drawn.image.isNull()) throw Error(std::string(kUnreadablePicture));
+        return QPixmap::fromImage(drawn.image);
+    }
     QImageReader reader(path, format == "jpeg" ? QByteArray("jpg") : QByteArray(format.c_str()));
     reader.setAllocationLimit(256);  // megabytes
     const QSize declared = reader.size();
@@ -192,7 +203,7 @@ void ToolbarAdapter::SetButtonIcon(int n, std::int32_t index) {
         button.setIcon({});
         return;
     }
-    button.setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))));
+    button.setIcon(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(index, 2, 10, QLatin1Char('0'))));
 }
 
 void ToolbarAdapter::SetButtonCaption(int n, const std::string& caption) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reader on an odd machine says what to do in one sentence on standard error and ends with
-# status 1: started as root with the web engine's sandbox on, and started without a display.
+# status 1: started as root with the web engine's sandbox on, without a display, with a display
+# that cannot be reached, and with a library of Qt's window system plug-in missing.
 # Usage: odd_machines.sh FOLIVRA_READER
 set -uo pipefail
 READER=$1
@@ -39,6 +40,18 @@ for platform in "" xcb wayland; do
         env -u DISPLAY -u WAYLAND_DISPLAY QTWEBENGINE_DISABLE_SANDBOX=1 \
         QT_QPA_PLATFORM="$platform" "$READER"
 done
-expect "a display that cannot be reached" "there is no display to show the window on" \
+# A display named but not reached, or a library of the window system's plug-in that does not
+# load: the plug-in's own reason.
+expect "a display that cannot be reached" \
+    "Qt's window system plug-in cannot start: could not connect to display :4711." \
     env -u WAYLAND_DISPLAY DISPLAY=:4711 QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM= "$READER"
+: >"$SCRATCH/empty"
+icccm=$(realpath /usr/lib/x86_64-linux-gnu/libxcb-icccm.so.4)
+in_namespace=(unshare --mount)
+[ "$(id -u)" -eq 0 ] || in_namespace=(unshare --map-root-user --mount)
+expect "a library of the plug-in missing" \
+    "libxcb-icccm.so.4: file too short." \
+    env -u WAYLAND_DISPLAY DISPLAY=:4711 QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM= \
+    "${in_namespace[@]}" bash -c 'mount --bind "$1" "$2" && exec "$3"' _ "$SCRATCH/empty" "$icccm" \
+    "$READER"
 echo PASS
