@@ -16,6 +16,10 @@ inline constexpr const char* kRootWithoutSandbox =
 inline constexpr const char* kNoDisplay =
     "folivra-reader: there is no display to show the window on, so run it from a desktop session "
     "(or point DISPLAY or WAYLAND_DISPLAY at one).";
+// A Wayland session without an X server for X11 programs, where Qt has no Wayland plug-in.
+inline constexpr const char* kNoXWayland =
+    "folivra-reader: this Wayland session runs no X server for X11 programs (XWayland), which "
+    "the reader's window needs here, so turn XWayland on or start an X11 session.";
 // Qt's window system plug-in did not start although a display is named: its own reason follows,
 // such as "could not connect to display :1" or a library it cannot load.
 inline constexpr const char* kWindowSystemFailed =

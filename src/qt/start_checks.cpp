@@ -70,6 +70,8 @@ std::string StartFailure(const QStringList& messages, const QString& display,
                          const QString& waylandDisplay,
                          const std::function<QString(const QString&)>& pluginFailure) {
     if (display.isEmpty() && waylandDisplay.isEmpty()) return reader_messages::kNoDisplay;
+    // Qt tried its Wayland plug-in first where it has one; only X11 was left.
+    if (display.isEmpty()) return reader_messages::kNoXWayland;
     QString reason;
     for (const QString& message : messages) {
         if (message.contains(QLatin1String("could not connect to display"))) {

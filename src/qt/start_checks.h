@@ -15,7 +15,8 @@ namespace folivra {
 std::optional<const char*> RootWithoutSandbox(const QStringList& arguments);
 
 // The sentence for Qt's failure to start its window system, from its messages until then (the
-// fatal one last): no display named at all, else the plug-in's own reason, that is a display
+// fatal one last): no display named at all, a Wayland session without X11 (Qt's Wayland plug-in,
+// where it has one, failed too), else the plug-in's own reason, that is a display
 // that cannot be reached or, as pluginFailure tells for a message naming a platform plug-in, a
 // library that plug-in cannot load; else Qt's own words.
 std::string StartFailure(const QStringList& messages, const QString& display,

@@ -40,6 +40,9 @@ for platform in "" xcb wayland; do
         env -u DISPLAY -u WAYLAND_DISPLAY QTWEBENGINE_DISABLE_SANDBOX=1 \
         QT_QPA_PLATFORM="$platform" "$READER"
 done
+expect "a Wayland session without XWayland" "runs no X server for X11 programs (XWayland)" \
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-4711 QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM= \
+    "$READER"
 # A display named but not reached, or a library of the window system's plug-in that does not
 # load: the plug-in's own reason.
 expect "a display that cannot be reached" \
