@@ -35,6 +35,7 @@
 #include "library_check.h"
 #include "memory_stream.h"
 #include "messages.h"
+#include "packed_file.h"
 #include "runtime_cache.h"
 #include "runtime_manifest.h"
 #include "runtime_names.h"
@@ -46,6 +47,8 @@ namespace folivra {
 namespace {
 
 constexpr int kCannotRun = 127;
+// A publication whose reader or runtime is damaged (sysexits' EX_DATAERR): nothing of it ran.
+constexpr int kDamaged = 65;
 
 std::string OwnPath() {
     std::vector<char> buffer(4096);
@@ -104,33 +107,44 @@ void SetRuntimeEnvironment(const std::string& runtime) {
     unsetenv("QT_PLUGIN_PATH");
 }
 
+// Writes all of bytes to the descriptor.
+void WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw Error(front_messages::CannotStart(std::strerror(errno)));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A small publication's reader, decompressed into a memory file of its own whose digest is
+// checked as it is written; once whole, the file is sealed, so what runs is what was checked.
+// Nothing damaged is ever run: the file is closed with the error.
 int RunSmall(const ContainerFile& container, const IndexEntry& reader, int publication,
              const std::string& path, char** argv) {
-    EntryStream stream(
-        std::shared_ptr<const ContainerFile>(&container, [](const ContainerFile*) {}), reader);
-    char magic[2] = {};
-    const bool script = stream.Read(magic, 2) == 2 && magic[0] == '#' && magic[1] == '!';
-    stream.Seek(0);
-    // A script is run through its interpreter, which reads it by name: its descriptor stays open.
-    const int memory = memfd_create("folivra-reader", script ? 0 : MFD_CLOEXEC);
+    const int memory = memfd_create("folivra-reader", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (memory < 0) throw Error(front_messages::CannotStart(std::strerror(errno)));
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const std::size_t n = stream.Read(buffer.data(), buffer.size());
-        if (n == 0) break;
-        for (std::size_t at = 0; at < n;) {
-            const ssize_t written = write(memory, buffer.data() + at, n - at);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) throw Error(front_messages::CannotStart(std::strerror(errno)));
-            at += static_cast<std::size_t>(written);
-        }
+    std::size_t size = 0;
+    try {
+        UnpackEntry(container, reader, [&](std::string_view bytes) {
+            WriteAll(memory, bytes);
+            size += bytes.size();
+        });
+    } catch (const PackedFileDamaged&) {
+        close(memory);
+        throw PackedFileDamaged(std::string(front_messages::kReaderDamaged));
+    } catch (...) {
+        close(memory);
+        throw;
     }
-    const auto size = static_cast<std::size_t>(reader.size);
-    void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, memory, 0);
+    fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    void* bytes = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, memory, 0) : nullptr;
     if (bytes == MAP_FAILED) throw Error(front_messages::CannotStart(std::strerror(errno)));
-    const bool missing = ReportMissing(
-        CheckLibraries(std::string_view(static_cast<const char*>(bytes), size)), path, Kind::Small);
-    munmap(bytes, size);
+    const std::string_view program(static_cast<const char*>(bytes), size);
+    // A script is run through its interpreter, which reads it by name: its descriptor stays open.
+    if (program.starts_with("#!")) fcntl(memory, F_SETFD, 0);
+    const bool missing = ReportMissing(CheckLibraries(program), path, Kind::Small);
+    if (bytes) munmap(bytes, size);
     if (missing) return kCannotRun;
     SetHandover(publication, path);
     fexecve(memory, argv, environ);
@@ -199,7 +213,7 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     ExtractOwnEntry(container, RuntimeEntryName(kManifestEntry), text);
     const RuntimeManifest manifest = ParseRuntimeManifest(text.Bytes());
     const std::optional<IndexEntry> data = container.FindOwn(RuntimeEntryName(kFilesEntry));
-    if (!data) throw Error(std::string(front_messages::kRuntimeDamaged));
+    if (!data) throw PackedFileDamaged(std::string(front_messages::kRuntimeDamaged));
 
     // Checked before anything is unpacked: a C library older than the runtime's cannot run it.
     if (const std::string system = SystemCLibraryVersion();
@@ -258,6 +272,9 @@ int Run(char** argv) {
 int main(int, char** argv) {
     try {
         return folivra::Run(argv);
+    } catch (const folivra::PackedFileDamaged& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0] ? argv[0] : "folivra", error.what());
+        return folivra::kDamaged;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0] ? argv[0] : "folivra", error.what());
         return folivra::kCannotRun;

@@ -8,6 +8,9 @@
 namespace folivra::front_messages {
 
 inline constexpr std::string_view kNoReader = "this publication holds no reader program.";
+inline constexpr std::string_view kReaderDamaged =
+    "this publication is damaged: its reader program is cut short or altered; ask for a fresh "
+    "copy of it.";
 inline constexpr std::string_view kRuntimeDamaged =
     "the reader's runtime in this publication is damaged; ask for a fresh copy of it.";
 inline constexpr std::string_view kNoPlaceForRuntime =

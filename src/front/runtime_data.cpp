@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "container_file.h"
-#include "sha256.h"
 #include "error.h"
 #include "front_messages.h"
+#include "packed_file.h"
+#include "sha256.h"
 
 namespace folivra {
 namespace {
@@ -77,8 +78,8 @@ class Channel {
     std::exception_ptr error_;
 };
 
-Error Damaged() {
-    return Error(std::string(front_messages::kRuntimeDamaged));
+PackedFileDamaged Damaged() {
+    return PackedFileDamaged(std::string(front_messages::kRuntimeDamaged));
 }
 
 // Takes empty blocks from free, fills them with the entry's decompressed bytes and passes them

@@ -17,8 +17,8 @@ inline std::string RuntimeEntryName(std::string_view relativePath) {
     return name;
 }
 
-// A small publication: the reader program itself, stored as it is.
-inline constexpr std::string_view kReaderEntry = "reader";
+// A small publication: the reader program, stored as a packed file (packed_file.h).
+inline constexpr std::string_view kReaderEntry = "reader.zst";
 // A portable publication: the runtime's description (runtime_manifest.h) and its files, one
 // zstd frame of their bytes in the manifest's order.
 inline constexpr std::string_view kManifestEntry = "manifest";

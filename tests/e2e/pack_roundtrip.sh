@@ -17,7 +17,7 @@ for source in "$SCRATCH/guide" "$SITE"; do
     book=$SCRATCH/book-$(basename "$source" | tr ' ' _)
     "$PACK" pack "$source" -o "$book" --reader "$READER" >/dev/null
     [ -x "$book" ] || fail "$book is not executable"
-    "$PACK" extract "$book" '.folivra/runtime/reader' | cmp - "$READER" || fail "$book does not carry the reader"
+    "$PACK" extract "$book" '.folivra/runtime/reader.zst' | zstd -dq | cmp - "$READER" || fail "$book does not carry the reader"
     "$PACK" verify "$book" >/dev/null || fail "verify rejects $book"
 
     out=$SCRATCH/out-$(basename "$book")
@@ -31,7 +31,7 @@ for source in "$SCRATCH/guide" "$SITE"; do
         fail "the settings document of $source is not stored under its id"
     # Every file but the id file, the reader program the publication carries, and the search
     # index.
-    cmp "$out/.folivra/runtime/reader" "$READER" || fail "extract --all did not write the reader entry"
+    zstd -dq <"$out/.folivra/runtime/reader.zst" | cmp - "$READER" || fail "extract --all did not write the reader entry"
     [ -s "$out/.folivra/search-index" ] || fail "extract --all left out the search index"
     [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 1))" ] ||
         fail "extract --all wrote other files than the entries"

@@ -14,9 +14,8 @@ ServedPublication::ServedPublication(const std::string& container,
                                      std::vector<std::pair<std::string, std::string>> files,
                                      const ProfileSetUp& setUp)
     : content_(container) {
-    // The reader program inside is only bytes here: the test program serves the site itself.
-    PackPublication(container, QCoreApplication::applicationFilePath().toStdString(), "TITLE=x\r\n",
-                    std::move(files));
+    // No reader program inside: the test program serves the site itself.
+    PackPublication(container, {}, "TITLE=x\r\n", std::move(files));
     profile_ = std::make_unique<QWebEngineProfile>();
     if (setUp) setUp(*profile_);
     host_ = std::make_unique<ProfileSchemeHost>(*profile_, handler_);

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <fstream>
+#include <iterator>
 
+#include "packed_file.h"
 #include "reserved_names.h"
 #include "runtime_names.h"
 #include "writer.h"
@@ -76,8 +78,14 @@ void PackPublication(const std::filesystem::path& out, const std::filesystem::pa
         std::ofstream(source, std::ios::binary) << files[i].second;
         entries.push_back({files[i].first, source, files[i].second.size()});
     }
-    // As folivra-pack writes a small publication: the front program, the store, the reader.
-    entries.push_back({ReservedStoreName(RuntimeEntryName(kReaderEntry)), reader, std::filesystem::file_size(reader)});
+    // As folivra-pack writes a small publication: the front program, the store, the reader
+    // (packed; none when reader is empty).
+    if (!reader.empty()) {
+        std::ifstream program(reader, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(program), {}};
+        entries.push_back(
+            InMemoryEntry(ReservedStoreName(RuntimeEntryName(kReaderEntry)), PackBytes(bytes, 1)));
+    }
     std::ofstream container(out, std::ios::binary | std::ios::trunc);
     WriteContainer(container, FOLIVRA_FRONT, "", PublicationSignature(id), entries);
     container.close();

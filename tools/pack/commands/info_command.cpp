@@ -121,7 +121,8 @@ void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
     rows.push_back({"Reader", "reader", facts->portable ? "portable" : "small"});
     std::string runtime;
     if (!facts->portable) {
-        runtime = "Qt 6 WebEngine of the system; reader " + Megabytes(facts->storedSize);
+        runtime = "Qt 6 WebEngine of the system; reader " + Megabytes(facts->unpackedSize) + " (" +
+                  Megabytes(facts->storedSize) + " stored)";
     } else if (!facts->manifest) {
         runtime = facts->manifestError;
     } else {

@@ -8,7 +8,8 @@ namespace folivra::pack {
 // settings document (packed under the publication id) and the file that keeps the id.
 inline constexpr std::string_view kSettingsFileName = "folivra.settings";
 inline constexpr std::string_view kIdFileName = "folivra.id";
-inline constexpr std::string_view kReaderProgramName = "folivra-reader";
+// The reader program as a small publication stores it, packed by the build.
+inline constexpr std::string_view kPackedReaderName = "folivra-reader.zst";
 inline constexpr std::string_view kFrontProgramName = "folivra-front";
 // The folder that holds the portable runtime's manifest and data entries, as the build made them.
 inline constexpr std::string_view kPortableRuntimeFolder = "portable-runtime";

@@ -1,8 +1,13 @@
 #include "reader_program.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "content_scheme.h"
 #include "error.h"
+#include "messages.h"
 #include "pack_messages.h"
+#include "packed_file.h"
 #include "project_files.h"
 #include "reserved_names.h"
 #include "runtime_names.h"
@@ -12,6 +17,8 @@ namespace folivra::pack {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kNamedReaderLevel = 3;
 
 // The first of the folders that holds name as found by exists, or an empty path.
 template <class Exists>
@@ -29,21 +36,28 @@ bool IsFile(const fs::path& path) {
 
 }  // namespace
 
-fs::path FindReaderProgram(const std::string& named) {
-    if (!named.empty()) {
-        if (!fs::is_regular_file(named)) throw Error(messages::ReaderProgramNotAFile(named));
-        return named;
-    }
+fs::path FindPackedReader() {
     const fs::path candidates[] = {
         fs::path(RunningExecutablePath()).parent_path(),
-        FOLIVRA_INSTALL_BINDIR,
+        FOLIVRA_INSTALL_RUNTIMEDIR,
         FOLIVRA_BUILD_READER_DIR,
     };
-    fs::path found = FirstFound(candidates, kReaderProgramName, IsFile);
+    fs::path found = FirstFound(candidates, kPackedReaderName, IsFile);
     if (found.empty()) {
-        throw Error(messages::NoReaderProgram(kReaderProgramName, FOLIVRA_INSTALL_BINDIR));
+        throw Error(messages::NoReaderProgram(kPackedReaderName, FOLIVRA_INSTALL_RUNTIMEDIR));
     }
     return found;
+}
+
+WriterEntry NamedReaderEntry(const std::string& named) {
+    if (!fs::is_regular_file(named)) throw Error(messages::ReaderProgramNotAFile(named));
+    std::ifstream in(named, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof()) throw Error(messages::CouldNotBeOpened(named));
+    const std::string name = ReservedStoreName(RuntimeEntryName(kReaderEntry));
+    if (LooksPacked(bytes)) return InMemoryEntry(name, std::move(bytes));
+    // Quickly: a program named by hand is for trying out, not for sending.
+    return InMemoryEntry(name, PackBytes(bytes, kNamedReaderLevel));
 }
 
 fs::path FindFrontProgram() {
@@ -82,8 +96,10 @@ std::vector<WriterEntry> RuntimeEntries(bool portable, const std::string& namedR
         const fs::path runtime = FindPortableRuntime();
         add(kManifestEntry, runtime / kManifestEntry);
         add(kFilesEntry, runtime / kFilesEntry);
+    } else if (!namedReader.empty()) {
+        entries.push_back(NamedReaderEntry(namedReader));
     } else {
-        add(kReaderEntry, FindReaderProgram(namedReader));
+        add(kReaderEntry, FindPackedReader());
     }
     return entries;
 }

@@ -8,10 +8,14 @@
 
 namespace folivra::pack {
 
-// The reader program a small publication stores: the one named with --reader, else
-// folivra-reader beside folivra-pack, in the install folder, or in this build tree. Throws Error
-// naming --reader when there is none.
-std::filesystem::path FindReaderProgram(const std::string& named);
+// The packed reader program a small publication stores (folivra-reader.zst, made by the build):
+// beside folivra-pack, in the install folder, or in this build tree. Throws Error naming
+// --reader when there is none.
+std::filesystem::path FindPackedReader();
+
+// The reader entry for a program named with --reader: stored as it is when it is packed
+// already, else packed now.
+WriterEntry NamedReaderEntry(const std::string& named);
 
 // The front program that goes in front of every store: folivra-front beside folivra-pack, in
 // the install folder, or in this build tree.
@@ -21,7 +25,8 @@ std::filesystem::path FindFrontProgram();
 // folivra-pack, in the install folder, or in this build tree.
 std::filesystem::path FindPortableRuntime();
 
-// The runtime entries of a publication: the reader program alone, or the portable runtime.
+// The runtime entries of a publication: the packed reader program alone (the named one, when
+// namedReader is not empty), or the portable runtime.
 std::vector<WriterEntry> RuntimeEntries(bool portable, const std::string& namedReader);
 
 }  // namespace folivra::pack

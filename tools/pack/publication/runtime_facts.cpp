@@ -6,6 +6,7 @@
 #include "error.h"
 #include "extract.h"
 #include "memory_stream.h"
+#include "packed_file.h"
 #include "runtime_data.h"
 #include "runtime_names.h"
 
@@ -18,6 +19,11 @@ std::optional<RuntimeFacts> ReadRuntimeFacts(const ContainerFile& container) {
         const std::optional<IndexEntry> reader = container.FindOwn(RuntimeEntryName(kReaderEntry));
         if (!reader) return std::nullopt;
         facts.storedSize = static_cast<std::uint64_t>(reader->size);
+        try {
+            facts.unpackedSize = PackedFileSize(container, *reader);
+        } catch (const Error&) {
+            // verify says what is wrong with it
+        }
         return facts;
     }
     facts.portable = true;
@@ -29,6 +35,7 @@ std::optional<RuntimeFacts> ReadRuntimeFacts(const ContainerFile& container) {
         MemoryStream text;
         ExtractOwnEntry(container, RuntimeEntryName(kManifestEntry), text);
         facts.manifest = ParseRuntimeManifest(text.Bytes());
+        facts.unpackedSize = facts.manifest->size;
     } catch (const std::exception& error) {
         facts.manifestError = error.what();
     }
@@ -38,7 +45,16 @@ std::optional<RuntimeFacts> ReadRuntimeFacts(const ContainerFile& container) {
 std::vector<std::string> RuntimeProblems(const ContainerFile& container) {
     const std::optional<RuntimeFacts> facts = ReadRuntimeFacts(container);
     // A publication made before the reader travelled in the store has it in front instead.
-    if (!facts || !facts->portable) return {};
+    if (!facts) return {};
+    if (!facts->portable) {
+        try {
+            UnpackEntry(container, *container.FindOwn(RuntimeEntryName(kReaderEntry)),
+                        [](std::string_view) {});
+        } catch (const PackedFileDamaged& error) {
+            return {std::string("the reader program is damaged: ") + error.what()};
+        }
+        return {};
+    }
     if (!facts->manifest) return {facts->manifestError};
     const std::optional<IndexEntry> data = container.FindOwn(RuntimeEntryName(kFilesEntry));
     if (!data) return {"the portable runtime's data entry is missing"};
