@@ -12,9 +12,10 @@ if(FOLIVRA_PORTABLE_RUNTIME)
     OUTPUT ${runtime_dir}/manifest ${runtime_dir}/files.zst
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/collect-runtime.py
             --reader $<TARGET_FILE:folivra-reader> --qtpaths ${FOLIVRA_QTPATHS}
+            --helper-launcher $<TARGET_FILE:folivra-helper>
             --base ${PROJECT_SOURCE_DIR}/docs/platform.md --version ${PROJECT_VERSION}
             --level ${FOLIVRA_RUNTIME_ZSTD_LEVEL} --output ${runtime_dir}
-    DEPENDS folivra-reader ${PROJECT_SOURCE_DIR}/scripts/collect-runtime.py
+    DEPENDS folivra-reader folivra-helper ${PROJECT_SOURCE_DIR}/scripts/collect-runtime.py
             ${PROJECT_SOURCE_DIR}/docs/platform.md
     COMMENT "Collecting and compressing the portable runtime"
     VERBATIM)

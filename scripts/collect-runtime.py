@@ -38,6 +38,17 @@ RESOURCES = [
     "v8_context_snapshot.bin",
 ]
 LOCALES = ["en-US.pak"]
+# The X keyboard data, for a system without it (docs/platform.md, "X keyboard data"): what
+# libxkbcommon reads for the evdev rules; links are carried as the files they name.
+XKB = "/usr/share/X11/xkb"
+XKB_PARTS = ["rules/evdev", "keycodes", "types", "compat", "symbols"]
+# The C library and the C++ run time, for a system whose C library is older than this one, where
+# the reader and the web engine's helper run through the carried loader (docs/platform.md, "An
+# older C library"). The loader lies beside the reader, so that Qt, which takes its folder for
+# the program's own, finds qt.conf.
+C_LIBRARY = ["libc.so.6", "libm.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1",
+             "libresolv.so.2", "libutil.so.1", "libstdc++.so.6", "libgcc_s.so.1"]
+LOADER = "ld-linux-x86-64.so.2"
 QT_CONF = b"""[Paths]
 Prefix=.
 Plugins=plugins
@@ -87,6 +98,8 @@ def main():
     parser.add_argument("--reader", required=True)
     parser.add_argument("--qtpaths", required=True, help="Qt's qtpaths6, which names its folders")
     parser.add_argument("--base", required=True, help="docs/platform.md")
+    parser.add_argument("--helper-launcher", required=True,
+                        help="the static program that starts the helper through the carried loader")
     parser.add_argument("--version", required=True)
     parser.add_argument("--level", type=int, default=7)
     parser.add_argument("--output", required=True)
@@ -121,6 +134,19 @@ def main():
             files.append(("resources/" + name, source, 0o644))
     for name in LOCALES:
         files.append(("translations/qtwebengine_locales/" + name, os.path.join(args.locales, name), 0o644))
+
+    reader_libraries = loader_paths(args.reader)
+    files.append((LOADER, os.path.realpath("/lib64/" + LOADER), 0o755))
+    files.append(("folivra-helper", args.helper_launcher, 0o755))
+    for soname in C_LIBRARY:
+        source = reader_libraries.get(soname, "/lib/x86_64-linux-gnu/" + soname)
+        files.append(("libc/" + soname, os.path.realpath(source), 0o644))
+    for part in XKB_PARTS:
+        source = os.path.join(XKB, part)
+        found = [source] if os.path.isfile(source) else sorted(
+            os.path.join(folder, name) for folder, _, names in os.walk(source) for name in names)
+        for path in found:
+            files.append(("xkb/" + os.path.relpath(path, XKB), path, 0o644))
 
     # The closure, walked through each object's own needed list, stopping at the base.
     carried = {}

@@ -12,7 +12,9 @@
 #   first start with the whole $XDG_CACHE_HOME empty (those shader caches made afresh too, as on
 #   a desktop where no program ever drew with OpenGL). The shipped reader is timed as
 #   it is: started with DEBUGMODE, it names the page on screen in its caption once the page's
-#   document is complete, which xdotool sees.
+#   document is complete, which xdotool sees;
+# - the same first and later starts of the portable publication on the runtime's own C library
+#   (FOLIVRA_C_LIBRARY=runtime), as a system with an older C library runs it.
 # Medians over the runs; the machine's load is printed with them. Needs xdotool, and Xvfb when no
 # DISPLAY is set.
 set -euo pipefail
@@ -57,7 +59,7 @@ measure() {
 load() { cut -d' ' -f1 /proc/loadavg; }
 loads=$(load)
 measure "$work/small" >/dev/null  # not counted: makes the shader caches every start finds
-small="" first="" later="" bare=""
+small="" first="" later="" bare="" own_first="" own_later=""
 for ((i = 0; i < runs; i++)); do
     small+="$(measure "$work/small")"$'\n'
     rm -rf "$XDG_CACHE_HOME/folivra"
@@ -65,6 +67,10 @@ for ((i = 0; i < runs; i++)); do
     later+="$(measure "$work/portable")"$'\n'
     rm -rf "$XDG_CACHE_HOME"
     bare+="$(measure "$work/portable")"$'\n'
+    # The same publication on the runtime's own C library, as a system with an older one runs it.
+    rm -rf "$XDG_CACHE_HOME/folivra"
+    own_first+="$(FOLIVRA_C_LIBRARY=runtime measure "$work/portable")"$'\n'
+    own_later+="$(FOLIVRA_C_LIBRARY=runtime measure "$work/portable")"$'\n'
 done
 loads+=" $(load)"
 
@@ -81,6 +87,11 @@ echo "start, small (installed Qt)   $s ms"
 echo "start, portable, first        $f ms   (+$((f - s)) ms)"
 echo "start, portable, later        $l ms   ($(awk -v a="$l" -v b="$s" 'BEGIN {printf "%.2f", a / b}') x small)"
 echo "start, portable, first, no cache at all   $b ms   (+$((b - s)) ms)"
+of=$(printf '%s' "$own_first" | median)
+ol=$(printf '%s' "$own_later" | median)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+echo "start, portable, runtime's C library, first   $of ms   ($(ratio "$of" "$f") x the system's)"
+echo "start, portable, runtime's C library, later   $ol ms   ($(ratio "$ol" "$l") x the system's)"
 runs_of() { printf '%s' "$1" | tr '\n' ' '; }
-echo "each run (ms): small $(runs_of "$small")| first $(runs_of "$first")| later $(runs_of "$later")| no cache $(runs_of "$bare")"
+echo "each run (ms): small $(runs_of "$small")| first $(runs_of "$first")| later $(runs_of "$later")| no cache $(runs_of "$bare")| own C library first $(runs_of "$own_first")| later $(runs_of "$own_later")"
 echo "machine load (1 min)          $loads (before the starts, after them; $(nproc) cores)"

@@ -95,16 +95,82 @@ void SetHandover(int publication, const std::string& path) {
     setenv(kPublicationPathVariable, path.c_str(), 1);
 }
 
-void SetRuntimeEnvironment(const std::string& runtime) {
-    std::string libraries = runtime + "/lib";
-    if (const char* old = std::getenv("LD_LIBRARY_PATH"); old && *old)
-        libraries += ":" + std::string(old);
+// The runtime's own C library and its loader (docs/platform.md, "An older C library"): the
+// loader's name in the runtime's folder, beside the reader, and the launcher of the web engine's
+// helper that starts it through that loader too.
+constexpr const char* kLoader = "ld-linux-x86-64.so.2";
+constexpr const char* kHelperLauncher = "folivra-helper";
+
+// Whether the reader runs on the runtime's C library: where the system's is older than the one
+// the runtime was built with and the runtime carries its own. FOLIVRA_C_LIBRARY=runtime or
+// =system overrides the choice.
+bool UseRuntimeCLibrary(const RuntimeManifest& manifest, const std::string& system) {
+    bool carries = false;
+    for (const RuntimeFile& file : manifest.files) carries = carries || file.path == kLoader;
+    const char* choice = std::getenv("FOLIVRA_C_LIBRARY");
+    if (choice && std::strcmp(choice, "system") == 0) return false;
+    if (choice && std::strcmp(choice, "runtime") == 0) return carries;
+    return carries && !system.empty() && OlderCLibrary(system, manifest.glibc);
+}
+
+// The libraries' search path of a reader that runs on the runtime's C library.
+std::string RuntimeLibraryPath(const std::string& runtime) {
+    return runtime + "/libc:" + runtime + "/lib";
+}
+
+// The program to run and its arguments: the reader itself, or the runtime's loader with the
+// reader, the runtime's libraries given to the loader alone (--library-path), so that nothing
+// the reader starts inherits them.
+struct Command {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+Command ReaderCommand(const std::string& runtime, bool runtimeCLibrary, char** argv) {
+    Command command{runtime + "/folivra-reader", {}};
+    const std::string name = argv[0] ? argv[0] : command.program;
+    if (runtimeCLibrary) {
+        command.arguments = {
+            runtime + "/" + kLoader, "--library-path", RuntimeLibraryPath(runtime), "--argv0", name,
+            command.program};
+        command.program = command.arguments.front();
+    } else {
+        command.arguments = {name};
+    }
+    for (char** argument = argv[0] ? argv + 1 : argv; *argument; ++argument) {
+        command.arguments.emplace_back(*argument);
+    }
+    return command;
+}
+
+[[noreturn]] void Execute(const Command& command) {
+    std::vector<char*> arguments;
+    for (const std::string& argument : command.arguments) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    execv(command.program.c_str(), arguments.data());
+    throw Error(front_messages::CannotStart(std::strerror(errno)));
+}
+
+// LD_LIBRARY_PATH as the library check needs it, and as the reader's environment gets it: the
+// runtime's libraries before the user's own, where the reader runs on the system's C library.
+void SetLibraryPath(const std::string& runtime, bool runtimeCLibrary, const char* userPath) {
+    std::string libraries = runtimeCLibrary ? RuntimeLibraryPath(runtime) : runtime + "/lib";
+    if (userPath && *userPath) libraries += ":" + std::string(userPath);
     setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
-    setenv("QTWEBENGINEPROCESS_PATH", (runtime + "/QtWebEngineProcess").c_str(), 1);
+}
+
+void SetRuntimeEnvironment(const std::string& runtime, bool runtimeCLibrary) {
+    setenv("QTWEBENGINEPROCESS_PATH",
+           (runtime + "/" + (runtimeCLibrary ? kHelperLauncher : "QtWebEngineProcess")).c_str(), 1);
     setenv("QTWEBENGINE_RESOURCES_PATH", (runtime + "/resources").c_str(), 1);
     setenv("QTWEBENGINE_LOCALES_PATH", (runtime + "/translations/qtwebengine_locales").c_str(), 1);
     // The runtime's qt.conf names its plug-ins; the system's must not mix in.
     unsetenv("QT_PLUGIN_PATH");
+    // A system without the X keyboard data gets the runtime's: the web engine aborts without it.
+    if (access("/usr/share/X11/xkb/rules/evdev", R_OK) != 0 && !std::getenv("XKB_CONFIG_ROOT")) {
+        setenv("XKB_CONFIG_ROOT", (runtime + "/xkb").c_str(), 1);
+    }
 }
 
 // Writes all of bytes to the descriptor.
@@ -157,12 +223,15 @@ void PassOn(int signal) {
 }
 
 // Runs the reader and waits for it, then removes the folder; the reader's status is returned.
-int RunAndRemove(const std::string& program, const std::string& folder, char** argv) {
+int RunAndRemove(const Command& command, const std::string& folder) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, PassOn);
     child = fork();
     if (child == 0) {
-        execv(program.c_str(), argv);
-        std::fprintf(stderr, "%s\n", front_messages::CannotStart(std::strerror(errno)).c_str());
+        try {
+            Execute(command);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
         _exit(kCannotRun);
     }
     int status = 0;
@@ -215,9 +284,11 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     const std::optional<IndexEntry> data = container.FindOwn(RuntimeEntryName(kFilesEntry));
     if (!data) throw PackedFileDamaged(std::string(front_messages::kRuntimeDamaged));
 
-    // Checked before anything is unpacked: a C library older than the runtime's cannot run it.
-    if (const std::string system = SystemCLibraryVersion();
-        !system.empty() && OlderCLibrary(system, manifest.glibc)) {
+    // Checked before anything is unpacked: a C library older than the runtime's cannot run it,
+    // unless the runtime carries its own.
+    const std::string system = SystemCLibraryVersion();
+    const bool runtimeCLibrary = UseRuntimeCLibrary(manifest, system);
+    if (!runtimeCLibrary && !system.empty() && OlderCLibrary(system, manifest.glibc)) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(),
                      front_messages::OldCLibrary(manifest.glibc, system).c_str());
         return kCannotRun;
@@ -233,21 +304,28 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
         temporary = TemporaryRuntime(container, *data, manifest);
         runtime = temporary;
     }
-    const std::string program = runtime + "/folivra-reader";
-    SetRuntimeEnvironment(runtime);
+    SetRuntimeEnvironment(runtime, runtimeCLibrary);
     // The reader, the web engine's helper and the window system's plug-in, without which no
-    // window opens; the other plug-ins only lose their formats or printing.
-    const LibraryReport report = CheckProgramsLibraries(
-        {program, runtime + "/QtWebEngineProcess", runtime + "/plugins/platforms/libqxcb.so"});
+    // window opens; the other plug-ins only lose their formats or printing. They are looked up
+    // as the loader that runs them will.
+    const char* userPath = std::getenv("LD_LIBRARY_PATH");
+    const std::string userLibraries = userPath ? userPath : "";
+    SetLibraryPath(runtime, runtimeCLibrary, userPath ? userLibraries.c_str() : nullptr);
+    const LibraryReport report =
+        CheckProgramsLibraries({runtime + "/folivra-reader", runtime + "/QtWebEngineProcess",
+                                runtime + "/plugins/platforms/libqxcb.so"});
     if (ReportMissing(report, path, Kind::Portable)) {
         if (!temporary.empty()) RemoveTree(temporary);
         return kCannotRun;
     }
+    // The user's own again: the runtime's loader gets the libraries by itself.
+    if (runtimeCLibrary && userPath) setenv("LD_LIBRARY_PATH", userLibraries.c_str(), 1);
+    if (runtimeCLibrary && !userPath) unsetenv("LD_LIBRARY_PATH");
     SetHandover(publication, path);
     if (held) setenv(kRuntimeHoldVariable, std::to_string(held->Descriptor()).c_str(), 1);
-    if (!temporary.empty()) return RunAndRemove(program, temporary, argv);
-    execv(program.c_str(), argv);
-    throw Error(front_messages::CannotStart(std::strerror(errno)));
+    const Command command = ReaderCommand(runtime, runtimeCLibrary, argv);
+    if (!temporary.empty()) return RunAndRemove(command, temporary);
+    Execute(command);
 }
 
 int Run(char** argv) {

@@ -38,6 +38,13 @@ for folder in /usr/lib/x86_64-linux-gnu/qt6 /usr/lib/qt6 /usr/share/qt6; do
     [ -d "$folder" ] && mount -t tmpfs tmpfs "$folder"
 done
 [ ! -s /usr/lib/x86_64-linux-gnu/libQt6Core.so.6 ] || fail "Qt is not hidden"
+# And what some default desktops lack (docs/platform.md, "Where the base comes from"), which the
+# runtime carries: the xcb utility libraries, libOpenGL and the X keyboard data.
+for library in libxcb-icccm.so.4 libxcb-image.so.0 libxcb-keysyms.so.1 libxcb-render-util.so.0 \
+    libxcb-xkb.so.1 libOpenGL.so.0; do
+    mount --bind "$SCRATCH/empty" "$(realpath "/usr/lib/x86_64-linux-gnu/$library")"
+done
+mount -t tmpfs tmpfs /usr/share/X11/xkb
 
 export XDG_RUNTIME_DIR=$SCRATCH/runtime FOLIVRA_REGISTRY=$SCRATCH/registry.sqlite3
 export XDG_CACHE_HOME=$SCRATCH/cache TMPDIR=$SCRATCH/tmp
@@ -98,6 +105,27 @@ wait_for 30 released || fail "the runtime stayed held after the readers ended"
 runtime=$(runtimes)
 [ -x "$runtime/folivra-reader" ] || fail "the runtime lacks the reader"
 ! ls -d "$XDG_CACHE_HOME"/folivra/.extract-* 2>/dev/null || fail "an unpacking folder stayed"
+
+# The runtime's own C library, as a system with an older one gets it: the reader and every helper
+# of the web engine run through the runtime's loader, and the reader's environment names none of
+# the runtime's libraries, so that nothing it starts on the desktop is led to them.
+FOLIVRA_C_LIBRARY=runtime start own-c-library
+shows own-c-library
+reader=${pids[-1]}
+[ "$(readlink "/proc/$reader/exe")" = "$runtime/ld-linux-x86-64.so.2" ] ||
+    fail "the reader does not run through the runtime's loader: $(readlink "/proc/$reader/exe")"
+helpers=0
+for process in /proc/[0-9]*; do
+    grep -qa -- "--type=" "$process/cmdline" 2>/dev/null || continue
+    grep -qaF "$runtime" "$process/cmdline" 2>/dev/null || continue
+    helpers=$((helpers + 1))
+    [ "$(readlink "$process/exe")" = "$runtime/ld-linux-x86-64.so.2" ] ||
+        fail "a helper runs without the runtime's loader: $(tr '\0' ' ' <"$process/cmdline")"
+done
+[ "$helpers" -gt 0 ] || fail "no helper process of the web engine found"
+! tr '\0' '\n' <"/proc/$reader/environ" | grep "^LD_LIBRARY_PATH=.*$runtime" ||
+    fail "the reader's environment leads to the runtime's libraries"
+stop_all
 
 # A removed runtime file is noticed and the runtime unpacked afresh.
 rm "$runtime/lib/libQt6Svg.so.6"
