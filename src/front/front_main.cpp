@@ -155,7 +155,9 @@ Command ReaderCommand(const std::string& runtime, bool runtimeCLibrary, char** a
 // LD_LIBRARY_PATH as the library check needs it, and as the reader's environment gets it: the
 // runtime's libraries before the user's own, where the reader runs on the system's C library.
 void SetLibraryPath(const std::string& runtime, bool runtimeCLibrary, const char* userPath) {
-    std::string libraries = runtimeCLibrary ? RuntimeLibraryPath(runtime) : runtime + "/lib";
+    // The runtime's loader, which is no library of its folders, is found beside the reader.
+    std::string libraries =
+        runtimeCLibrary ? RuntimeLibraryPath(runtime) + ":" + runtime : runtime + "/lib";
     if (userPath && *userPath) libraries += ":" + std::string(userPath);
     setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
 }

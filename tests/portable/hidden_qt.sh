@@ -41,7 +41,7 @@ done
 # And what some default desktops lack (docs/platform.md, "Where the base comes from"), which the
 # runtime carries: the xcb utility libraries, libOpenGL and the X keyboard data.
 for library in libxcb-icccm.so.4 libxcb-image.so.0 libxcb-keysyms.so.1 libxcb-render-util.so.0 \
-    libxcb-xkb.so.1 libOpenGL.so.0; do
+    libxcb-xkb.so.1 libxcb-randr.so.0 libOpenGL.so.0; do
     mount --bind "$SCRATCH/empty" "$(realpath "/usr/lib/x86_64-linux-gnu/$library")"
 done
 mount -t tmpfs tmpfs /usr/share/X11/xkb
