@@ -77,3 +77,28 @@ function(folivra_fetch_flash_player out_dir)
   endif()
   set(${out_dir} ${unpacked}/package PARENT_SCOPE)
 endfunction()
+
+# Packs the player's files in ruffle_dir (its scripts, its WebAssembly and its licence files; not
+# its source maps) into output: each file as <name>.zst, hard, and the manifest that names the
+# player and its files. Installed beside the front program, where folivra-pack finds it.
+include(GNUInstallDirs)
+function(folivra_pack_flash_player_files ruffle_dir output)
+  file(GLOB files RELATIVE ${ruffle_dir} ${ruffle_dir}/*.js ${ruffle_dir}/*.wasm ${ruffle_dir}/LICENSE*)
+  list(SORT files)
+  set(manifest "folivra-flash-player 1\nplayer Ruffle ${FOLIVRA_RUFFLE_VERSION}\n")
+  set(outputs ${output}/manifest)
+  foreach(name ${files})
+    string(APPEND manifest "file ${name}\n")
+    add_custom_command(
+      OUTPUT ${output}/${name}.zst
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${output}
+      COMMAND folivra-pack-file ${ruffle_dir}/${name} ${output}/${name}.zst 19
+      DEPENDS folivra-pack-file ${ruffle_dir}/${name}
+      COMMENT "Packing the Flash player's ${name}"
+      VERBATIM)
+    list(APPEND outputs ${output}/${name}.zst)
+  endforeach()
+  file(CONFIGURE OUTPUT ${output}/manifest CONTENT "${manifest}")
+  add_custom_target(folivra-flash-player ALL DEPENDS ${outputs})
+  install(DIRECTORY ${output} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/folivra)
+endfunction()

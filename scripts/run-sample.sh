@@ -8,7 +8,7 @@ build=$root/build
 "$root/scripts/install-deps.sh"
 # The same configuration as the test command's normal build, so the two share one build folder.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)" --target folivra-packed-reader folivra-front folivra-pack
+cmake --build "$build" -j"$(nproc)" --target folivra-packed-reader folivra-flash-player folivra-front folivra-pack
 
 publication=$build/Folivra-Guide
 "$build/tools/folivra-pack" pack "$root/samples/guide" -o "$publication"

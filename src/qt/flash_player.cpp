@@ -7,7 +7,14 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
+#include <algorithm>
+#include <optional>
 
+#include "container_file.h"
+#include "extract.h"
+#include "flash_player_files.h"
+#include "memory_stream.h"
+#include "packed_file.h"
 #include "url_mapping.h"
 
 namespace folivra {
@@ -28,46 +35,80 @@ QByteArray TypeOf(const QString& name) {
     return {};
 }
 
-struct PlayerFile {
-    QByteArray type;  // empty when there is no such file
-    QByteArray bytes;
-};
+std::shared_ptr<const ContainerFile> Open(const std::string& publication) {
+    return OpenContainer(publication);
+}
 
-PlayerFile ReadPlayerFile(const QString& name) {
-    const QByteArray type = TypeOf(name);
-    // The player's folder is flat: a name with a folder in it names nothing.
-    if (type.isEmpty() || name.contains(u'/') || name.contains(u'\\')) return {};
-    QByteArray bytes = ReadResource(QStringLiteral(":/player/") + name);
-    if (bytes.isEmpty()) return {};
-    return {type, std::move(bytes)};
+// The player's manifest, when the publication carries one.
+std::optional<FlashPlayerManifest> Manifest(const ContainerFile& container) {
+    MemoryStream text;
+    if (!ExtractOwnEntry(container, FlashPlayerManifestName(), text)) return std::nullopt;
+    return ParseFlashPlayerManifest(text.Bytes());
+}
+
+bool Lists(const FlashPlayerManifest& manifest, const std::string& name) {
+    return std::find(manifest.files.begin(), manifest.files.end(), name) != manifest.files.end();
+}
+
+// The player file's bytes, unpacked and checked. Throws PackedFileDamaged for a damaged one, or
+// one the manifest lists that is missing.
+QByteArray PlayerFile(const ContainerFile& container, const std::string& name) {
+    const std::optional<IndexEntry> entry = container.FindOwn(FlashPlayerFileEntryName(name));
+    if (!entry) throw PackedFileDamaged("the player's " + name + " is missing");
+    QByteArray bytes;
+    UnpackEntry(container, *entry, [&bytes](std::string_view more) {
+        bytes.append(more.data(), static_cast<qsizetype>(more.size()));
+    });
+    return bytes;
 }
 
 }  // namespace
 
-bool ServePlayerFile(QWebEngineUrlRequestJob& job) {
+bool ServePlayerFile(QWebEngineUrlRequestJob& job, const std::string& publication,
+                     const std::function<void()>& damaged) {
     const QUrl url = job.requestUrl();
     if (!IsContentUrl(url)) return false;
     const QString path = DecodeEscapes(url.path(QUrl::FullyEncoded));
     if (!path.startsWith(kPlayerFolder)) return false;
-    PlayerFile file = ReadPlayerFile(path.mid(kPlayerFolder.size()));
-    if (file.type.isEmpty()) {
-        job.fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return true;
+    const QString name = path.mid(kPlayerFolder.size());
+    const QByteArray type = TypeOf(name);
+    try {
+        const std::shared_ptr<const ContainerFile> container = Open(publication);
+        const std::optional<FlashPlayerManifest> manifest = Manifest(*container);
+        // The player's folder is flat and holds only what its manifest lists.
+        if (type.isEmpty() || !manifest || !Lists(*manifest, name.toStdString())) {
+            job.fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return true;
+        }
+        auto* reply = new QBuffer(&job);
+        reply->setData(PlayerFile(*container, name.toStdString()));
+        reply->open(QIODevice::ReadOnly);
+        job.reply(type, reply);
+    } catch (const PackedFileDamaged&) {
+        job.fail(QWebEngineUrlRequestJob::RequestFailed);
+        if (damaged) damaged();
+    } catch (const std::exception&) {
+        job.fail(QWebEngineUrlRequestJob::RequestFailed);
     }
-    auto* reply = new QBuffer(&job);
-    reply->setData(file.bytes);
-    reply->open(QIODevice::ReadOnly);
-    job.reply(file.type, reply);
     return true;
 }
 
-void InstallFlashPlayer(QWebEngineProfile& profile) {
+void InstallFlashPlayer(QWebEngineProfile& profile, const std::string& publication) {
     const QByteArray scheme = QByteArray(kEngineScheme) + ':';
     QByteArray bridge = ReadResource(QStringLiteral(":/reader/flash_bridge.js"));
     bridge.replace("@PLAYER_URL@", scheme + kPlayerFolder.latin1());
+    QByteArray player = ReadResource(QStringLiteral(":/reader/no_flash_player.js"));
+    const std::shared_ptr<const ContainerFile> container = Open(publication);
+    std::optional<FlashPlayerManifest> manifest;
+    try {
+        manifest = Manifest(*container);
+    } catch (const Error& error) {
+        throw PackedFileDamaged(error.what());
+    }
+    if (manifest) player = PlayerFile(*container, std::string(kFlashPlayerScript));
     // Pages from anywhere else neither reach the player's files nor need the bridge.
-    const QByteArray source = "if (window.location.protocol === '" + scheme + "') {\n" + bridge +
-                              '\n' + ReadResource(QStringLiteral(":/player/ruffle.js")) + "\n}\n";
+    const QByteArray source =
+        "if (window.location.protocol === '" + scheme + "') {\n" + bridge + '\n' + player + "\n}\n";
 
     QWebEngineScript script;
     script.setName(QStringLiteral("folivra-flash-player"));

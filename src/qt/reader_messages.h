@@ -25,4 +25,10 @@ inline constexpr const char* kNoXWayland =
 inline constexpr const char* kWindowSystemFailed =
     "folivra-reader: Qt's window system plug-in cannot start: ";
 
+// Printed on standard error when a file of the publication's Flash player is cut short or
+// altered; the reader then ends with status 65 and runs none of it.
+inline constexpr const char* kPlayerDamaged =
+    "folivra-reader: this publication is damaged: its Flash player is cut short or altered; ask "
+    "for a fresh copy of it.";
+
 }  // namespace folivra::reader_messages

@@ -10,7 +10,7 @@
 
 namespace folivra {
 
-void SetUpReaderProfile(QWebEngineProfile& profile) {
+void SetUpReaderProfile(QWebEngineProfile& profile, const std::string& publication) {
     profile.setHttpCacheType(QWebEngineProfile::NoCache);
     profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     profile.setHttpUserAgent(QString::fromStdString(ReaderUserAgent()));
@@ -22,7 +22,7 @@ void SetUpReaderProfile(QWebEngineProfile& profile) {
     profile.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     profile.settings()->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, true);
     InstallRequestPolicy(profile);
-    InstallFlashPlayer(profile);
+    InstallFlashPlayer(profile, publication);
 }
 
 }  // namespace folivra

@@ -23,9 +23,11 @@
 #include "find_bar.h"
 #include "focus_regions.h"
 #include "navigation_events.h"
+#include "packed_file.h"
 #include "page_printer.h"
 #include "product.h"
 #include "reader_controller.h"
+#include "reader_messages.h"
 #include "reader_profile.h"
 #include "reader_window.h"
 #include "runtime_names.h"
@@ -40,6 +42,10 @@
 
 namespace folivra {
 namespace {
+
+// The status of a publication whose Flash player is damaged, as the front program's for a
+// damaged reader (sysexits' EX_DATAERR).
+constexpr int kPublicationDamagedStatus = 65;
 
 // The publication this reader shows, and the path whose file name gives the default application
 // title. Started by the publication's front program, the reader gets an open descriptor of the
@@ -90,8 +96,13 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     // and writes its files through it, the engine's handler serves requests from it.
     ContentSchemeState content(publication.store);
     ContentSchemeHandler handler(content);
+    // A damaged file of the Flash player is never run: the reader says so and ends.
+    handler.SetOnDamagedPlayer([] {
+        std::fprintf(stderr, "%s\n", reader_messages::kPlayerDamaged);
+        QCoreApplication::exit(kPublicationDamagedStatus);
+    });
     QWebEngineProfile profile;
-    SetUpReaderProfile(profile);
+    SetUpReaderProfile(profile, publication.store);
     ProfileSchemeHost schemeHost(profile, handler);
     content.SchemeHost = &schemeHost;
 
@@ -178,6 +189,9 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
     guard.reset();
     try {
         return RunReader(app, publication, extend);
+    } catch (const PackedFileDamaged&) {
+        std::fprintf(stderr, "%s\n", reader_messages::kPlayerDamaged);
+        return kPublicationDamagedStatus;
     } catch (const std::exception& error) {
         qCritical("%s", error.what());
         return 1;

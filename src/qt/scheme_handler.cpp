@@ -77,7 +77,7 @@ QByteArray Head(TProtocol& protocol) {
 }  // namespace
 
 void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-    if (ServePlayerFile(*job)) return;
+    if (ServePlayerFile(*job, content_.ExePath, damagedPlayer_)) return;
     const QUrl url = job->requestUrl();
     if (const std::optional<QUrl> rooted = RootedUrl(url)) {
         job->redirect(*rooted);

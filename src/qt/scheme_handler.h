@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
 
 #include "content_scheme.h"
 
@@ -14,9 +15,12 @@ class ContentSchemeHandler : public QWebEngineUrlSchemeHandler {
     explicit ContentSchemeHandler(ContentSchemeState& content, QObject* parent = nullptr)
         : QWebEngineUrlSchemeHandler(parent), content_(content) {}
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+    // Called when a file of the publication's Flash player turns out damaged (the request fails).
+    void SetOnDamagedPlayer(std::function<void()> damaged) { damagedPlayer_ = std::move(damaged); }
 
   private:
     ContentSchemeState& content_;
+    std::function<void()> damagedPlayer_;
 };
 
 // Registers the scheme with the web engine; must run before the application object exists.

@@ -33,7 +33,10 @@ for source in "$SCRATCH/guide" "$SITE"; do
     # index.
     zstd -dq <"$out/.folivra/runtime/reader.zst" | cmp - "$READER" || fail "extract --all did not write the reader entry"
     [ -s "$out/.folivra/search-index" ] || fail "extract --all left out the search index"
-    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 1))" ] ||
+    # and the Flash player, which the guide carries for its movie.
+    player=0
+    [ ! -d "$out/.folivra/flash-player" ] || player=$(find "$out/.folivra/flash-player" -type f | wc -l)
+    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 1 + player))" ] ||
         fail "extract --all wrote other files than the entries"
 
     # One entry by its store path, in any letter case, to standard output and to a file.

@@ -5,10 +5,38 @@ cp -r "$SAMPLE" "$SCRATCH/guide"
 book=$SCRATCH/book
 "$PACK" pack "$SCRATCH/guide" -o "$book" --reader "$READER" >/dev/null
 # Every file of the folder but the project's two is an entry, and so are the settings document,
-# the reader program and the search index.
+# the reader program, the search index, and the Flash player's description and files (the guide
+# has a movie).
 files=$(find "$SCRATCH/guide" -type f ! -name folivra.settings ! -name folivra.id | wc -l)
-"$PACK" verify "$book" | grep -q "OK, $((files + 3)) entries" || fail "verify does not pass the sample"
+player=$("$PACK" list "$book" | grep -c '/\.folivra/flash-player/.*  (reserved)$')
+[ "$player" -ge 3 ] || fail "the guide, which has a movie, was packed without the Flash player"
+"$PACK" verify "$book" | grep -q "OK, $((files + 3 + player)) entries" || fail "verify does not pass the sample"
 size=$(stat -c %s "$book")
+
+# One stored byte in the middle of an entry altered: the entry named by its list line.
+damage() {
+    local position size _
+    read -r position size _ < <("$PACK" list "$1" | grep -F -- "$2  (reserved)")
+    cp "$1" "$3"
+    local at=$((position + size / 2)) byte
+    byte=$(od -An -tu1 -j "$at" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf %03o $(((byte + 1) % 256)))" | dd of="$3" bs=1 seek="$at" conv=notrunc 2>/dev/null
+}
+# A damaged reader program: verify names it, and the front program refuses to run it, in one
+# sentence and with its own status.
+damage "$book" "/.folivra/runtime/reader.zst" "$SCRATCH/bad-reader"
+"$PACK" verify "$SCRATCH/bad-reader" >"$SCRATCH/out" 2>&1 && fail "verify passes a damaged reader"
+grep -q "the reader program is damaged" "$SCRATCH/out" || fail "verify: $(cat "$SCRATCH/out")"
+status=0
+"$SCRATCH/bad-reader" >"$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
+[ "$status" -eq 65 ] || fail "a damaged reader ended with status $status"
+[ "$(wc -l <"$SCRATCH/err")" -eq 1 ] && grep -q "this publication is damaged" "$SCRATCH/err" ||
+    fail "a damaged reader: $(cat "$SCRATCH/err")"
+"$book" || fail "the intact publication does not run its reader"
+# A damaged file of the Flash player: verify names it.
+damage "$book" "/.folivra/flash-player/ruffle.js.zst" "$SCRATCH/bad-player"
+"$PACK" verify "$SCRATCH/bad-player" >"$SCRATCH/out" 2>&1 && fail "verify passes a damaged player"
+grep -q "the Flash player's ruffle.js is damaged" "$SCRATCH/out" || fail "verify: $(cat "$SCRATCH/out")"
 
 # Cut off the end: the trailer is gone, and what stands in its place is no trailer.
 head -c $((size - 100)) "$book" >"$SCRATCH/truncated"

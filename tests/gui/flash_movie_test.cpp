@@ -54,9 +54,11 @@ void FlashMovieTest::moviePlaysWithItsSound() {
     const std::string movie = ReadFile(FOLIVRA_SAMPLE_MOVIE);
     QVERIFY(!movie.empty());
     const QString publication = dir_.filePath("Movie");
+    auto files = FlashPlayerFiles();
+    files.emplace_back("movie.htm", kMoviePage);
+    files.emplace_back("media/leaf.swf", movie);
     PackPublication(publication.toStdString(), FOLIVRA_READER,
-                    std::string(kSettings) + kHiddenToolbar,
-                    {{"movie.htm", kMoviePage}, {"media/leaf.swf", movie}});
+                    std::string(kSettings) + kHiddenToolbar, std::move(files));
 
     QProcessEnvironment environment;
     environment.insert("XDG_RUNTIME_DIR", dir_.path());  // a temporary folder of its own

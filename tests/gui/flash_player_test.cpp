@@ -1,6 +1,7 @@
-// The bundled Flash player in the real web engine: its files served under the reserved path of
-// the content scheme and nothing else there, fetch() of content URLs bridged for it, and the
-// player present in publication pages only.
+// The Flash player a publication carries, in the real web engine: its files served under the
+// reserved path of the content scheme and nothing else there, fetch() of content URLs bridged for
+// it, the player present in publication pages only; a damaged file never served; and a
+// publication without the player showing a sentence in place of each movie.
 #include "flash_player.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "packed_file.h"
 #include "served_publication.h"
 #include "test_publication.h"
 #include "url_mapping.h"
@@ -44,6 +46,24 @@ std::string SoundPage() {
            "</script>\n";
 }
 
+// The name of the first of the build's player files that ends so.
+std::string PlayerFileEnding(const std::string& ending) {
+    for (const auto& [path, bytes] : testing::FlashPlayerFiles()) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name.ends_with(ending + ".zst")) return name.substr(0, name.size() - 4);
+    }
+    return {};
+}
+
+// The player's files with one of them damaged: a byte of its compressed data altered.
+std::vector<std::pair<std::string, std::string>> PlayerWithDamaged(const std::string& name) {
+    auto files = testing::FlashPlayerFiles();
+    for (auto& [path, bytes] : files) {
+        if (path.ends_with("/" + name + ".zst")) bytes[bytes.size() / 2] ^= 0x10;
+    }
+    return files;
+}
+
 }  // namespace
 
 class FlashPlayerTest : public QObject {
@@ -56,6 +76,9 @@ class FlashPlayerTest : public QObject {
     void playerOnlyInPublicationPages_data();
     void playerOnlyInPublicationPages();
     void soundNeedsNoClick();
+    void withoutThePlayerAMovieIsASentence();
+    void aDamagedPlayerFileIsNeverServed();
+    void aDamagedStartScriptStopsTheSetUp();
 
   private:
     bool Load(const QUrl& url) { return site_->Load(url); }
@@ -68,9 +91,11 @@ class FlashPlayerTest : public QObject {
 void FlashPlayerTest::initTestCase() {
     auto files = testing::SiteFiles();
     files.emplace_back("sound.htm", SoundPage());
+    for (auto& file : testing::FlashPlayerFiles()) files.push_back(std::move(file));
+    const std::string path = dir_.filePath("site").toStdString();
     site_ = std::make_unique<testing::ServedPublication>(
-        dir_.filePath("site").toStdString(), std::move(files),
-        [](QWebEngineProfile& profile) { InstallFlashPlayer(profile); });
+        path, std::move(files),
+        [path](QWebEngineProfile& profile) { InstallFlashPlayer(profile, path); });
 }
 
 void FlashPlayerTest::cleanupTestCase() {
@@ -80,7 +105,7 @@ void FlashPlayerTest::cleanupTestCase() {
 void FlashPlayerTest::fetchFromAPage_data() {
     QTest::addColumn<QString>("resource");  // a script expression, from Folivra:index.htm
     QTest::addColumn<QString>("expected");  // a pattern of the probe's answer
-    const QString wasm = QDir(":/player").entryList({"*.wasm"}).value(0);
+    const QString wasm = QString::fromStdString(PlayerFileEnding(".wasm"));
     QVERIFY(!wasm.isEmpty());
 
     QTest::newRow("a publication file") << "'img/Red Dot.png'"
@@ -105,6 +130,12 @@ void FlashPlayerTest::fetchFromAPage_data() {
                                                        << "^refused$";
     QTest::newRow("the bridge script itself is not served") << "'|player/flash_bridge.js'"
                                                             << "^refused$";
+    QTest::newRow("the player's entry by its store name: empty")
+        << "'.folivra/flash-player/ruffle.js.zst'"
+        << "^200 \\S* 0 $";
+    QTest::newRow("another reserved entry through the player's folder")
+        << "'|player/..%2Fsearch-index'"
+        << "^refused$";
     QTest::newRow("other schemes keep the engine's fetch") << "'data:text/plain,hi'"
                                                            << "^200 text/plain\\S* 2 104,105$";
 }
@@ -146,6 +177,67 @@ void FlashPlayerTest::playerOnlyInPublicationPages() {
 void FlashPlayerTest::soundNeedsNoClick() {
     QVERIFY(Load(EngineUrlFromText("Folivra:sound.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(site_->Page().title(), QStringLiteral("running played"), 10000);
+}
+
+// A publication packed without the player: each movie, however the page names it, is one
+// sentence, and there is no player.
+void FlashPlayerTest::withoutThePlayerAMovieIsASentence() {
+    const char* const page =
+        "<p>before</p>\n"
+        "<embed id=\"a\" src=\"media/Intro.SWF\" width=\"320\" height=\"200\">\n"
+        "<object id=\"b\" type=\"application/x-shockwave-flash\" data=\"m.dat\"></object>\n"
+        "<object id=\"c\"><param name=\"movie\" value=\"x.swf?v=2\"></object>\n"
+        "<embed id=\"d\" src=\"picture.svg\">\n"
+        "<script>const late = document.createElement('embed'); late.src = 'late.swf';\n"
+        "document.body.appendChild(late);</script>\n";
+    const std::string path = dir_.filePath("plain").toStdString();
+    testing::ServedPublication plain(
+        path, {{"movie.htm", page}},
+        [path](QWebEngineProfile& profile) { InstallFlashPlayer(profile, path); });
+    QVERIFY(plain.Load(EngineUrlFromText("Folivra:movie.htm")));
+    const auto evaluate = [&](const char* script) { return plain.Evaluate(script).toString(); };
+    QTRY_COMPARE(evaluate("document.querySelectorAll('.folivra-no-flash-player').length + ' ' + "
+                          "document.querySelectorAll('embed, object').length"),
+                 QStringLiteral("4 1"));
+    QCOMPARE(evaluate("document.querySelector('.folivra-no-flash-player').textContent"),
+             QStringLiteral("This movie cannot play: the publication was packed without its "
+                            "Flash player."));
+    QCOMPARE(
+        evaluate("document.querySelector('embed').id + ' ' + typeof window.RufflePlayer?.newest"),
+        QStringLiteral("d undefined"));
+}
+
+// A player file that does not match its digest is refused to the page, and the reader is told.
+void FlashPlayerTest::aDamagedPlayerFileIsNeverServed() {
+    const std::string wasm = PlayerFileEnding(".wasm");
+    auto files = PlayerWithDamaged(wasm);
+    files.emplace_back("index.htm", "<p>page</p>");
+    const std::string path = dir_.filePath("damaged").toStdString();
+    testing::ServedPublication damaged(path, std::move(files), [path](QWebEngineProfile& profile) {
+        InstallFlashPlayer(profile, path);
+    });
+    int told = 0;
+    damaged.Handler().SetOnDamagedPlayer([&told] { ++told; });
+    QVERIFY(damaged.Load(EngineUrlFromText("Folivra:index.htm")));
+    damaged.Evaluate(
+        QString::fromLatin1(kProbe).arg("'|player/" + QString::fromStdString(wasm) + "'"));
+    QString answer;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return (answer = damaged.Evaluate("String(window.probe)").toString()) != "undefined";
+        },
+        20000));
+    QCOMPARE(answer, QStringLiteral("refused"));
+    QVERIFY(told > 0);
+}
+
+// The script that starts the player is needed before the first page: damaged, the reader does
+// not set the profile up at all.
+void FlashPlayerTest::aDamagedStartScriptStopsTheSetUp() {
+    const std::string path = dir_.filePath("no-start").toStdString();
+    testing::PackPublication(path, {}, "TITLE=x\r\n", PlayerWithDamaged("ruffle.js"));
+    QWebEngineProfile profile;
+    QVERIFY_THROWS_EXCEPTION(PackedFileDamaged, InstallFlashPlayer(profile, path));
 }
 
 int main(int argc, char** argv) {

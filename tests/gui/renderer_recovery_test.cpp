@@ -31,7 +31,9 @@ void RendererRecoveryTest::aStoppedPageIsToldAndReloads() {
     testing::ServedPublication site(
         dir.filePath("site").toStdString(),
         {{"index.htm", "<html><head><title>Start</title></head><body>text</body></html>"}},
-        [](QWebEngineProfile& profile) { SetUpReaderProfile(profile); });
+        [&dir](QWebEngineProfile& profile) {
+            SetUpReaderProfile(profile, dir.filePath("site").toStdString());
+        });
     ReaderWindow window(site.Profile());
     window.show();
     auto* bar = window.findChild<QWidget*>(QStringLiteral("PageStoppedBar"));

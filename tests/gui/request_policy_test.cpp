@@ -74,7 +74,9 @@ void RequestPolicyTest::initTestCase() {
         dir_.filePath("site").toStdString(),
         std::vector<std::pair<std::string, std::string>>{
             {"index.htm", "<html><head><title>start</title></head><body></body></html>"}},
-        [](QWebEngineProfile& profile) { SetUpReaderProfile(profile); });
+        [this](QWebEngineProfile& profile) {
+            SetUpReaderProfile(profile, dir_.filePath("site").toStdString());
+        });
 }
 
 void RequestPolicyTest::everyKindOfRequest_data() {

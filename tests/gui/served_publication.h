@@ -33,6 +33,7 @@ class ServedPublication {
     // What the publication is served from: a test may point it at another file.
     ContentSchemeState& Content() { return content_; }
     QWebEnginePage& Page() { return *page_; }
+    ContentSchemeHandler& Handler() { return handler_; }
     // Loads and evaluates in page from now on (a page of the profile with its own behaviour).
     void UsePage(std::unique_ptr<QWebEnginePage> page);
 

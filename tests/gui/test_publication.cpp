@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "flash_player_files.h"
 #include "packed_file.h"
 #include "reserved_names.h"
 #include "runtime_names.h"
@@ -63,6 +64,22 @@ std::vector<std::pair<std::string, std::string>> SiteFiles() {
         {"pages/a b.htm", kSpacePage},
         {"pages/Caf\xE9.htm", kAccentPage},
     };
+}
+
+std::vector<std::pair<std::string, std::string>> FlashPlayerFiles() {
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::filesystem::path folder = FOLIVRA_FLASH_PLAYER_DIR;
+    const std::string manifest = read(folder / "manifest");
+    std::vector<std::pair<std::string, std::string>> files = {
+        {ReservedStoreName(FlashPlayerManifestName()), manifest}};
+    for (const std::string& file : ParseFlashPlayerManifest(manifest).files) {
+        files.emplace_back(ReservedStoreName(FlashPlayerFileEntryName(file)),
+                           read(folder / (file + ".zst")));
+    }
+    return files;
 }
 
 void PackPublication(const std::filesystem::path& out, const std::filesystem::path& reader,

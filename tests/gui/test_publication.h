@@ -26,8 +26,13 @@ inline constexpr const char* kHiddenToolbar =
 // Store path (8-bit) and bytes of every file of the site.
 std::vector<std::pair<std::string, std::string>> SiteFiles();
 
+// Store path and bytes of the Flash player's entries, as folivra-pack adds them to a publication
+// with a movie (the build's packed player).
+std::vector<std::pair<std::string, std::string>> FlashPlayerFiles();
+
 // Writes a small publication: the front program, the site, extra files, the settings document
-// under a new publication id, and the reader program. Throws on failure.
+// under a new publication id, and the reader program (none when reader is empty). Throws on
+// failure.
 void PackPublication(const std::filesystem::path& out, const std::filesystem::path& reader,
                      const std::string& settings,
                      std::vector<std::pair<std::string, std::string>> files);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made from this build holds both programs (the reader without its test
-# hooks), stripped, the publications' front program, packed reader and portable runtime, their manual pages and the
-# bash completion, and declares the packages the reader needs without linking them.
+# hooks), stripped, the publications' front program, packed reader, Flash player and portable
+# runtime, their manual pages and the bash completion, and declares the packages the reader
+# needs without linking them.
 # Usage: package_contents.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -16,7 +17,8 @@ fail() {
 deb=$(ls "$scratch"/folivra_*.deb)
 dpkg-deb --contents "$deb" | awk '{print $6}' >"$scratch/contents"
 for file in ./usr/bin/folivra-pack ./usr/bin/folivra-reader ./usr/libexec/folivra/folivra-front \
-    ./usr/libexec/folivra/folivra-reader.zst \
+    ./usr/libexec/folivra/folivra-reader.zst ./usr/libexec/folivra/flash-player/manifest \
+    ./usr/libexec/folivra/flash-player/ruffle.js.zst ./usr/libexec/folivra/flash-player/LICENSE_MIT.zst \
     ./usr/libexec/folivra/portable-runtime/manifest ./usr/libexec/folivra/portable-runtime/files.zst \
     ./usr/share/man/man1/folivra-pack.1.gz ./usr/share/man/man1/folivra-reader.1.gz \
     ./usr/share/bash-completion/completions/folivra-pack \

@@ -37,6 +37,9 @@ TEST(SourceFolderTest, StorePathsAreWrittenInTheCodePage) {
         {".Folivra/runtime",
          "the file name '.Folivra/runtime' lies in the folder '.folivra/', "
          "which holds the reader's own entries"},
+        {".folivra\\Flash-Player\\ruffle.js.zst",
+         "the file name '.folivra\\Flash-Player\\ruffle.js.zst' lies in the folder "
+         "'.folivra/', which holds the reader's own entries"},
     };
     for (const Case& c : refused) {
         try {

@@ -9,6 +9,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "error.h"
+#include "flash_player_entries.h"
 #include "json_output.h"
 #include "pack_messages.h"
 #include "publication_check.h"
@@ -44,6 +45,21 @@ std::optional<CheckFinding> SmallPublicationFinding(const std::string& path) {
     return CheckFinding{Severity::Warning, "reader", std::string(messages::kSmallPublication)};
 }
 
+// A publication whose movies cannot play: it holds a Flash movie but no player.
+std::optional<CheckFinding> MovieWithoutPlayerFinding(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    try {
+        const Publication publication = OpenPublication(path);
+        if (CarriedFlashPlayer(*publication.container)) return std::nullopt;
+        const std::vector<std::string> movies = FlashMovies(*publication.container);
+        if (movies.empty()) return std::nullopt;
+        return CheckFinding{Severity::Warning, "Flash player",
+                            messages::MovieWithoutPlayer(movies.front(), movies.size() - 1)};
+    } catch (const Error&) {
+        return std::nullopt;  // a settings file, or a damaged player that verify names
+    }
+}
+
 }  // namespace
 
 void PrintCheckReport(const std::vector<CheckFinding>& findings, std::ostream& out) {
@@ -72,6 +88,9 @@ int CommandCheck(const std::vector<std::string>& args) {
         }
         if (auto small = SmallPublicationFinding(parsed.positional[0])) {
             findings.push_back(std::move(*small));
+        }
+        if (auto movie = MovieWithoutPlayerFinding(parsed.positional[0])) {
+            findings.push_back(std::move(*movie));
         }
         if (source.search) {
             for (CheckFinding& finding : SearchFindings(*source.search, source.settings)) {

@@ -29,6 +29,8 @@ std::vector<CommandOption> PackOptions() {
         {"--base-path", "TEXT", "the base path (default: the source folder's name and a /)"},
         {"--force", "", "pack even when the reader would stop at start-up"},
         {"--no-search", "", "leave the search index out and mark the publication not searchable"},
+        {"--flash-player", "", "carry the Flash player even when no file is a Flash movie"},
+        {"--no-flash-player", "", "leave the Flash player out: movies show a sentence instead"},
     };
 }
 
@@ -97,7 +99,9 @@ const std::vector<CommandEntry>& Commands() {
          "fail at start-up is refused unless --force.\n"
          "Every HTML page (.htm, .html, .xhtml) is read into a search index stored in the\n"
          "publication; pages whose text cannot be read in whole are named in warnings.\n"
-         "--no-search leaves the index out.",
+         "--no-search leaves the index out.\n"
+         "When a file is a Flash movie (by its .swf name or by its content), the Flash player\n"
+         "goes in too, compressed; --flash-player and --no-flash-player decide instead.",
          With({"-o", "OUTPUT", "the publication to write"}, PackOptions()), CommandPack},
         {"run", "SOURCE_DIR [OPTIONS] [-- ARGUMENTS]",
          "Packs the source folder as pack does into a private temporary file, prints what check\n"

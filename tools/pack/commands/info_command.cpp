@@ -8,6 +8,7 @@
 #include "command_table.h"
 #include "commands.h"
 #include "error.h"
+#include "flash_player_entries.h"
 #include "json_output.h"
 #include "publication_reader.h"
 #include "runtime_facts.h"
@@ -105,12 +106,25 @@ std::vector<InfoRow> InfoRows(const SettingsSource& source) {
     };
 }
 
+// The player and its version, "none", or what is wrong with its description.
+Json FlashPlayerText(const std::shared_ptr<const ContainerFile>& container) {
+    try {
+        const std::optional<FlashPlayerManifest> player = CarriedFlashPlayer(*container);
+        if (!player) return "none";
+        return player->player + " " + player->version;
+    } catch (const Error& error) {
+        return error.what();
+    }
+}
+
 // What reader a publication carries, for a publication; nothing for a source folder.
 void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
     if (!std::filesystem::is_regular_file(path)) return;
     std::optional<RuntimeFacts> facts;
+    std::shared_ptr<const ContainerFile> container;
     try {
-        facts = ReadRuntimeFacts(*OpenPublication(path).container);
+        container = OpenPublication(path).container;
+        facts = ReadRuntimeFacts(*container);
     } catch (const Error&) {
         return;  // a settings file
     }
@@ -132,6 +146,7 @@ void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
                   " stored), C library " + manifest.glibc + " or newer";
     }
     rows.push_back({"Runtime", "runtime", runtime});
+    rows.push_back({"Flash player", "flashPlayer", FlashPlayerText(container)});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "error.h"
 #include "file_index.h"
+#include "flash_player_entries.h"
 #include "output_file.h"
 #include "pack_messages.h"
 #include "pack_source.h"
@@ -109,6 +110,25 @@ std::vector<CheckFinding> CheckSettingsDocument(const std::string& settings,
     return findings;
 }
 
+// The Flash player's entries when the publication carries it: where the site holds a movie, or
+// when the author asks for it. A movie left without it gets a warning.
+std::vector<WriterEntry> PlayerEntries(const Arguments& parsed,
+                                       const std::vector<WriterEntry>& entries,
+                                       std::vector<CheckFinding>& findings) {
+    const bool wanted = parsed.Has("--flash-player");
+    const bool refused = parsed.Has("--no-flash-player");
+    if (wanted && refused) throw Error(std::string(messages::kBothFlashPlayerOptions));
+    const std::vector<std::string> movies =
+        refused || !wanted ? FlashMovies(entries) : std::vector<std::string>{};
+    if (wanted || (!refused && !movies.empty())) return FlashPlayerEntries(FindFlashPlayer());
+    if (!movies.empty()) {
+        // The store path is 8-bit text already, as a finding's reason is.
+        findings.push_back({Severity::Warning, "Flash player",
+                            messages::MovieWithoutPlayer(movies.front(), movies.size() - 1)});
+    }
+    return {};
+}
+
 }  // namespace
 
 PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& output) {
@@ -125,12 +145,14 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     packed.findings =
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
+    const std::vector<WriterEntry> player = PlayerEntries(parsed, entries, packed.findings);
 
     // The author's files and the runtime go to their places in the publication while the pages
     // are indexed; the index (or the mark that there is none) comes last, from memory.
     const bool leaveOut = parsed.Has("--no-search");
     std::vector<WriterEntry> stored = entries;
     stored.insert(stored.end(), runtime.begin(), runtime.end());
+    stored.insert(stored.end(), player.begin(), player.end());
     ContainerWriter writer(out.Stream(), front, project.basePath, PublicationSignature(project.id),
                            std::move(stored), SearchEntryPath(leaveOut));
     ProgressBar indexing("Indexing");

@@ -130,6 +130,23 @@ inline std::string NoPortableRuntime(std::string_view installFolder) {
     return "no portable runtime: build the folivra-portable-runtime target, or install it in " +
            std::string(installFolder);
 }
+inline std::string NoFlashPlayer(std::string_view installFolder) {
+    return "no Flash player: build the folivra-flash-player target, or install it in " +
+           std::string(installFolder) + "; or pack with --no-flash-player";
+}
+inline constexpr std::string_view kBothFlashPlayerOptions =
+    "--flash-player and --no-flash-player cannot be given together";
+// A warning of pack and check: the movie named is shown as a sentence, not played.
+inline std::string MovieWithoutPlayer(std::string_view movie, std::size_t others) {
+    std::string text = "the Flash movie " + std::string(movie);
+    if (others > 0) text += " (and " + std::to_string(others) + " more)";
+    return text +
+           " will not play: the publication carries no Flash player, so its page shows a "
+           "sentence in its place; pack without --no-flash-player to carry it";
+}
+inline std::string FlashPlayerFileDamaged(std::string_view file, std::string_view what) {
+    return "the Flash player's " + std::string(file) + " is damaged: " + std::string(what);
+}
 inline constexpr std::string_view kSmallPublication =
     "this publication takes Qt 6 WebEngine from the reader's system and opens only where it is "
     "installed (it says what to install where it is not); pack it with --portable for readers "

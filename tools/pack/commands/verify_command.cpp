@@ -8,6 +8,7 @@
 #include "entry_paths.h"
 #include "error.h"
 #include "file_index.h"
+#include "flash_player_entries.h"
 #include "json_output.h"
 #include "pack_messages.h"
 #include "publication_id.h"
@@ -63,6 +64,9 @@ std::vector<std::string> Problems(const Publication& publication, const SearchSt
     }
     // The reader it carries: its runtime's data must match the digest it names.
     for (std::string& problem : RuntimeProblems(*publication.container)) {
+        problems.push_back(std::move(problem));
+    }
+    for (std::string& problem : FlashPlayerProblems(*publication.container)) {
         problems.push_back(std::move(problem));
     }
     // The index as the reader checks it before searching; a publication without one is sound.
