@@ -40,6 +40,7 @@
 #include "runtime_manifest.h"
 #include "runtime_names.h"
 #include "system_advice.h"
+#include "user_environment.h"
 
 extern char** environ;
 
@@ -154,7 +155,10 @@ Command ReaderCommand(const std::string& runtime, bool runtimeCLibrary, char** a
 
 // LD_LIBRARY_PATH as the library check needs it, and as the reader's environment gets it: the
 // runtime's libraries before the user's own, where the reader runs on the system's C library.
+// The user's own value is kept for the programs the reader starts (user_environment.h), as are
+// those of the variables below.
 void SetLibraryPath(const std::string& runtime, bool runtimeCLibrary, const char* userPath) {
+    KeepUserVariable("LD_LIBRARY_PATH");
     // The runtime's loader, which is no library of its folders, is found beside the reader.
     std::string libraries =
         runtimeCLibrary ? RuntimeLibraryPath(runtime) + ":" + runtime : runtime + "/lib";
@@ -163,6 +167,10 @@ void SetLibraryPath(const std::string& runtime, bool runtimeCLibrary, const char
 }
 
 void SetRuntimeEnvironment(const std::string& runtime, bool runtimeCLibrary) {
+    for (const char* name : {"QTWEBENGINEPROCESS_PATH", "QTWEBENGINE_RESOURCES_PATH",
+                             "QTWEBENGINE_LOCALES_PATH", "QT_PLUGIN_PATH"}) {
+        KeepUserVariable(name);
+    }
     setenv("QTWEBENGINEPROCESS_PATH",
            (runtime + "/" + (runtimeCLibrary ? kHelperLauncher : "QtWebEngineProcess")).c_str(), 1);
     setenv("QTWEBENGINE_RESOURCES_PATH", (runtime + "/resources").c_str(), 1);
@@ -171,6 +179,7 @@ void SetRuntimeEnvironment(const std::string& runtime, bool runtimeCLibrary) {
     unsetenv("QT_PLUGIN_PATH");
     // A system without the X keyboard data gets the runtime's: the web engine aborts without it.
     if (access("/usr/share/X11/xkb/rules/evdev", R_OK) != 0 && !std::getenv("XKB_CONFIG_ROOT")) {
+        KeepUserVariable("XKB_CONFIG_ROOT");
         setenv("XKB_CONFIG_ROOT", (runtime + "/xkb").c_str(), 1);
     }
 }

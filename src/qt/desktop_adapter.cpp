@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
+#include "desktop_launch.h"
 #include "exit_password_prompt.h"
 #include "qt_text.h"
 
@@ -28,8 +28,10 @@ void DesktopAdapter::ShowMessage(const std::string& text, const std::string& cap
     box.exec();
 }
 
+// As the engine writes it: blanks and letters beyond ASCII escaped.
 void DesktopAdapter::OpenOnDesktop(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(FromAnsi(url), QUrl::TolerantMode));
+    const QUrl address(FromAnsi(url), QUrl::TolerantMode);
+    LaunchOnDesktop("xdg-open", {address.toString(QUrl::FullyEncoded).toStdString()});
 }
 
 // Every window of the reader goes to the task bar, as the whole application does on Windows.

@@ -32,7 +32,7 @@ class DesktopAdapter : public IDesktop {
     std::optional<std::string> AskExitPassword() override;
     void RegisterEscHotKey() override;
     void InstallRightButtonFilter() override;
-    // Through the desktop's own opener (xdg-open and the like); nothing when it has none.
+    // Through the desktop's own opener, xdg-open (desktop_launch.h); nothing when it has none.
     void OpenOnDesktop(const std::string& url) override;
 
   private:

@@ -4,7 +4,9 @@
 #include <QWebEngineNewWindowRequest>
 
 #include "content_scheme.h"
+#include "link_rules.h"
 #include "qt_text.h"
+#include "reader_messages.h"
 #include "url_mapping.h"
 
 namespace folivra {
@@ -19,7 +21,11 @@ bool SameDocument(const QUrl& a, const QUrl& b) {
 
 NavigationEvents::NavigationEvents(ReaderPage& page, IBrowserEvents& events,
                                    const ContentSchemeState& content, CommitHook onCommit)
-    : page_(page), events_(events), content_(content), onCommit_(std::move(onCommit)) {
+    : page_(page),
+      events_(events),
+      content_(content),
+      onCommit_(std::move(onCommit)),
+      clicks_(new ReaderClicks(page)) {
     page_.SetNavigationFilter([this](const QUrl& url, QWebEnginePage::NavigationType type,
                                      bool isMainFrame) { return Request(url, type, isMainFrame); });
     connect(&page_, &QWebEnginePage::urlChanged, this, &NavigationEvents::UrlChanged);
@@ -33,17 +39,30 @@ std::string NavigationEvents::CoreUrl(const QUrl& url, const ContentSchemeState&
 
 bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType type,
                                bool isMainFrame) {
-    if (type == QWebEnginePage::NavigationTypeRedirect) {
-        if (isMainFrame && !expected_.isEmpty()) expected_ = url;
+    if (IsContentUrlWithHost(url)) return false;
+    const std::string target = CoreUrl(url, content_);
+    if (isMainFrame && OpensOnDesktop(target) && type != QWebEnginePage::NavigationTypeTyped) {
+        // Only the reader's own click leaves for the desktop, once; the reader's own navigation
+        // (a toolbar button's link) is one too.
+        if (!clicks_->Take()) {
+            RefuseUnclicked(url);
+            return false;
+        }
+    } else if (type == QWebEnginePage::NavigationTypeRedirect) {
+        // A redirect within the publication is the same navigation. One elsewhere at the top
+        // level (a page's refresh to the web) is refused, and the page stays on screen.
+        if (!isMainFrame) return true;
+        if (KindOfAddress(target) != AddressKind::Publication) return false;
+        if (!expected_.isEmpty()) expected_ = url;
         return true;
     }
+    if (isMainFrame) clicks_->Take();  // a click leads to one navigation at most
     // A reload asks nothing, as the browser control raises no before-navigate for it; the rule
     // would cancel it anyway, the page on screen being named like its target.
-    if (IsContentUrlWithHost(url)) return false;
     bool cancel = false;
     if (type != QWebEnginePage::NavigationTypeReload) {
         events_.BeforeNavigate(isMainFrame ? NavigationLevel::TopLevel : NavigationLevel::Frame,
-                               CoreUrl(url, content_), cancel);
+                               target, cancel);
     }
     if (cancel) return false;
     if (isMainFrame) {
@@ -53,14 +72,22 @@ bool NavigationEvents::Request(const QUrl& url, QWebEnginePage::NavigationType t
     return true;
 }
 
+// Said where a page's author looks: a form or a script that seems to do nothing.
+void NavigationEvents::RefuseUnclicked(const QUrl& url) {
+    qWarning("%s %s", reader_messages::kNotClicked, qPrintable(url.toDisplayString()));
+}
+
 // The reader has one window: a link meant for a new one (target="_blank", window.open) never
 // opens one. One that the reader clicked is a top-level navigation all the same, so a link to
 // the web or to mail goes to the desktop as any such link does; nothing else happens.
 void NavigationEvents::NewWindow(QWebEngineNewWindowRequest& request) {
-    if (!request.isUserInitiated()) return;
+    const std::string target = CoreUrl(request.requestedUrl(), content_);
+    if (!request.isUserInitiated() || !clicks_->Take()) {
+        if (OpensOnDesktop(target)) RefuseUnclicked(request.requestedUrl());
+        return;
+    }
     bool cancel = false;
-    events_.BeforeNavigate(NavigationLevel::TopLevel, CoreUrl(request.requestedUrl(), content_),
-                           cancel);
+    events_.BeforeNavigate(NavigationLevel::TopLevel, target, cancel);
 }
 
 void NavigationEvents::UrlChanged(const QUrl& url) {

@@ -8,6 +8,7 @@
 
 #include "content_scheme.h"
 #include "platform.h"
+#include "reader_clicks.h"
 #include "reader_page.h"
 
 class QWebEngineLoadingInfo;
@@ -24,9 +25,11 @@ namespace folivra {
 //   succeeded, failed or was stopped.
 // A cancelled navigation produces neither; a reload raises no before-navigate (a refresh raises
 // none on Windows either); an in-page fragment link and a script's history change produce none of
-// the three. A content URL with a host is refused before the reader is asked. Frames produce
-// before-navigate only: the engine does not tell the page's owner when a frame's document commits
-// or ends. See docs/platform.md.
+// the three. A content URL with a host is refused before the reader is asked, and so is a
+// top-level navigation to the desktop's programs (a link to the web or to mail) that the reader
+// did not click (reader_clicks.h), or a redirect at the top level out of the publication. Frames
+// produce before-navigate only: the engine does not tell the page's owner when a frame's document
+// commits or ends. See docs/platform.md.
 class NavigationEvents : public QObject {
     Q_OBJECT
   public:
@@ -45,6 +48,7 @@ class NavigationEvents : public QObject {
     void UrlChanged(const QUrl& url);
     void LoadingChanged(const QWebEngineLoadingInfo& info);
     void Commit(const QUrl& url);
+    void RefuseUnclicked(const QUrl& url);
 
     ReaderPage& page_;
     IBrowserEvents& events_;
@@ -52,6 +56,7 @@ class NavigationEvents : public QObject {
     CommitHook onCommit_;
     QUrl expected_;  // the accepted top-level navigation whose load has not ended
     bool committed_ = false;
+    ReaderClicks* clicks_;  // the page owns it
 };
 
 }  // namespace folivra

@@ -8,6 +8,11 @@ namespace folivra::reader_messages {
 inline constexpr const char* kPageStopped = "This page stopped working; reload it to read on.";
 inline constexpr const char* kReload = "Reload";
 
+// Written to standard error when a page would open a web or mail address on the desktop that the
+// reader did not click; the address follows.
+inline constexpr const char* kNotClicked =
+    "Not opened on the desktop, as the reader clicked nothing that asked for it:";
+
 // Printed on standard error when the reader cannot start; the program then ends with status 1.
 inline constexpr const char* kRootWithoutSandbox =
     "folivra-reader: the web engine cannot shield publications from this system when run as "

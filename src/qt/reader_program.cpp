@@ -19,9 +19,11 @@
 #include "command_line.h"
 #include "content_scheme.h"
 #include "desktop_adapter.h"
+#include "engine_network.h"
 #include "escape_key.h"
 #include "find_bar.h"
 #include "focus_regions.h"
+#include "link_rules.h"
 #include "navigation_events.h"
 #include "packed_file.h"
 #include "page_printer.h"
@@ -39,6 +41,7 @@
 #include "start_checks.h"
 #include "toolbar_adapter.h"
 #include "toolbar_shortcuts.h"
+#include "user_environment.h"
 
 namespace folivra {
 namespace {
@@ -88,7 +91,9 @@ Publication TakePublication() {
 // technology runs. A value the user set stays.
 void ExposePagesToAssistiveTechnology() {
     constexpr const char* kVariable = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-    if (!qEnvironmentVariableIsSet(kVariable)) qputenv(kVariable, "1");
+    if (qEnvironmentVariableIsSet(kVariable)) return;
+    KeepUserVariable(kVariable);
+    qputenv(kVariable, "1");
 }
 
 int RunReader(QApplication& app, const Publication& publication, const ReaderExtension& extend) {
@@ -183,6 +188,7 @@ int RunReaderProgram(int argc, char** argv, const ReaderExtension& extend) {
     }
     const Publication publication = TakePublication();
     ExposePagesToAssistiveTechnology();
+    const EngineNetwork network(PublicationAllowsNetwork(publication.store));
     RegisterEngineScheme();
     auto guard = std::make_unique<DisplayStartGuard>();
     QApplication app(argc, argv);

@@ -1,6 +1,10 @@
 #include "link_rules.h"
 
+#include <exception>
+
+#include "settings_document.h"
 #include "text_helpers.h"
+#include "trailer.h"
 
 namespace folivra {
 
@@ -40,6 +44,18 @@ bool PageMayRequest(std::string_view url, bool topLevel, bool networkAllowed) {
 bool OpensOnDesktop(std::string_view url) {
     const AddressKind kind = KindOfAddress(url);
     return kind == AddressKind::Web || kind == AddressKind::Mail;
+}
+
+bool PublicationAllowsNetwork(const std::string& store) {
+    try {
+        TContainerTrailer trailer;
+        ReadContainerTrailer(store, trailer);
+        SettingsDocument settings;
+        settings.Load(store, PublicationIdOf(trailer.SignatureText()));
+        return IsTrue(settings.Value("ALLOWNETWORK"));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace folivra

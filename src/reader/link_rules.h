@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Where an address that a page or the reader names leads, and what the reader does with it.
@@ -28,5 +29,10 @@ bool PageMayRequest(std::string_view url, bool topLevel, bool networkAllowed);
 // A top-level navigation to the address leaves the publication for the desktop's web browser or
 // mail program.
 bool OpensOnDesktop(std::string_view url);
+
+// The ALLOWNETWORK of the publication in the store, read before the reader window exists (the
+// web engine is started by it); false when the store or its settings cannot be read, which the
+// window then reports.
+bool PublicationAllowsNetwork(const std::string& store);
 
 }  // namespace folivra
