@@ -8,6 +8,11 @@ namespace folivra::reader_messages {
 inline constexpr const char* kPageStopped = "This page stopped working; reload it to read on.";
 inline constexpr const char* kReload = "Reload";
 
+// A page's alert, confirm or prompt box: its caption, and from the second box of a page on, the
+// choice to let the page show no more.
+inline constexpr const char* kPageDialogCaption = "The page says";
+inline constexpr const char* kStopPageDialogs = "Don't let this page show more messages";
+
 // Written to standard error when a page would open a web or mail address on the desktop that the
 // reader did not click; the address follows.
 inline constexpr const char* kNotClicked =

@@ -1,5 +1,6 @@
 // Closing the reader as a user does, from outside its process: the exit password typed into the
-// real prompt, Esc, and the reading position kept from one start to the next.
+// real prompt, Esc, the reading position kept from one start to the next, and a page that raises
+// one box after another.
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
@@ -35,6 +36,32 @@ const char* const kEscapePage =
     "  if (event.key === 'Escape') location.href = 'index.htm';\n"
     "});</script></body></html>\n";
 
+// Raises alert boxes without end once loaded, or count of them and then goes on to done.htm.
+std::string AlertPage(int count) {
+    return "<html><head><title>Boxes</title></head><body>boxes<script>\n"
+           "onload = () => setTimeout(() => {\n"
+           "  for (let n = 0; n !== " +
+           std::to_string(count) +
+           "; ++n) alert('Box ' + n);\n"
+           "  location.href = 'done.htm';\n"
+           "}, 300);</script></body></html>\n";
+}
+
+const std::pair<std::string, std::string> kDonePage = {
+    "done.htm", "<html><head><title>Done</title></head><body>done</body></html>"};
+
+// The page's box once it is on the screen: a window of the reader's besides its main window.
+QString WaitBox(const ReaderProcess& reader, const QString& mainWindow) {
+    QString box;
+    WaitUntil([&] {
+        for (const QString& window : VisibleWindowsOf(reader.Pid())) {
+            if (window != mainWindow) box = window;
+        }
+        return !box.isEmpty();
+    });
+    return box;
+}
+
 }  // namespace
 
 class ClosingTest : public QObject {
@@ -44,6 +71,8 @@ class ClosingTest : public QObject {
     void theExitPasswordDecides();
     void escClosesTheReaderOnlyWhileItIsActive();
     void theReadingPositionSurvivesANewStart();
+    void boxesWithoutEndHoldNeitherTheWindowNorThePassword();
+    void fromTheSecondBoxThePageCanBeStopped();
 
   private:
     QString Publish(const QString& name, const QString& settings,
@@ -168,6 +197,67 @@ void ClosingTest::theReadingPositionSurvivesANewStart() {
         QVERIFY(WaitUntil([&] { return !reader.Loads().isEmpty(); }));
         QCOMPARE(reader.Loads().first(), QStringLiteral("ok\tFolivra:index.htm\tStart"));
     }
+}
+
+// Without Esc, a page raising alerts forever: the close button still closes the window, and with
+// an exit password Alt+F4 asks for it and the right one closes.
+void ClosingTest::boxesWithoutEndHoldNeitherTheWindowNorThePassword() {
+    {
+        ReaderProcess reader(Publish("boxes", Settings("Boxes", "STARTPAGE=boxes.htm\r\n"),
+                                     {{"boxes.htm", AlertPage(-1)}}),
+                             registry_);
+        QVERIFY(reader.Started());
+        const QString window = reader.WaitWindow("Boxes 1");
+        QVERIFY(!window.isEmpty());
+        QVERIFY(!WaitBox(reader, window).isEmpty());
+        ClickCloseButton(window);
+        QVERIFY(reader.EndsWell());
+    }
+    ReaderProcess reader(Publish("locked-boxes",
+                                 Settings("Locked boxes",
+                                          "STARTPAGE=boxes.htm\r\n"
+                                          "ONCLOSEPASSWORDSHOW=true\r\n"
+                                          "ONCLOSEPASSWORD=Secret\r\n"),
+                                 {{"boxes.htm", AlertPage(-1)}}),
+                         registry_);
+    QVERIFY(reader.Started());
+    const QString window = reader.WaitWindow("Locked boxes 1");
+    QVERIFY(!window.isEmpty());
+    QVERIFY(!WaitBox(reader, window).isEmpty());
+    Focus(window);
+    Key("alt+F4");
+    const QString prompt = reader.WaitWindow("Exit password");
+    QVERIFY2(!prompt.isEmpty(), "Alt+F4 opened no prompt");
+    Focus(prompt);
+    Type("secret");
+    Key("Return");
+    QVERIFY(reader.EndsWell());
+}
+
+// The first box has only its button; the second offers to stop the page's boxes, and once that
+// is chosen the page runs on without another.
+void ClosingTest::fromTheSecondBoxThePageCanBeStopped() {
+    ReaderProcess reader(Publish("stopped", Settings("Stopped", "STARTPAGE=boxes.htm\r\n"),
+                                 {{"boxes.htm", AlertPage(50)}, kDonePage}),
+                         registry_);
+    QVERIFY(reader.Started());
+    const QString window = reader.WaitWindow("Stopped 1");
+    QVERIFY(!window.isEmpty());
+    QString box = WaitBox(reader, window);
+    QVERIFY(!box.isEmpty());
+    QCOMPARE(box, VisibleWindow("The page says"));
+    Focus(box);
+    Key("Return");
+    QVERIFY(WaitUntil([&] {
+        const QString next = WaitBox(reader, window);
+        return next != box;
+    }));
+    box = WaitBox(reader, window);
+    Focus(box);
+    Key("space");  // the choice to stop has the focus
+    Key("Return");
+    QVERIFY2(reader.WaitLoad("ok\tFolivra:done.htm\tDone"), qPrintable(reader.Loads().join(u' ')));
+    QCOMPARE(VisibleWindowsOf(reader.Pid()), QStringList{window});
 }
 
 QTEST_GUILESS_MAIN(ClosingTest)
