@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "error.h"
 #include "messages.h"
@@ -57,6 +58,11 @@ void CheckFields(std::string_view text, char separator) {
     }
     Require(total <= text.size());
     Require(folivra::FieldAt(text, separator, 0).empty());
+    const std::vector<std::string_view> fields = folivra::Fields(text, separator);
+    Require(fields.size() == static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < fields.size() && i < kMaxLinesExamined; ++i) {
+        Require(fields[i] == folivra::FieldAt(text, separator, static_cast<int>(i) + 1));
+    }
 }
 
 void CheckLine(const std::string& line, const folivra::SettingsDocument& settings) {

@@ -190,8 +190,10 @@ void ReaderController::ShowInformation() {
     if (IsTrue(Setting("CUSTOMINFORMATIONSHOW"))) {
         text += kLineEnd;
         const std::string custom = Setting("CUSTOMINFORMATION");
-        const int count = FieldCount(custom, '|');
-        for (int k = 1; k <= count; ++k) text += FieldAt(custom, '|', k) + kLineEnd;
+        for (const std::string_view field : Fields(custom, '|')) {
+            text.append(field);
+            text += kLineEnd;
+        }
     }
     ShowMessageBox(text, Setting("TITLE"), MessageIcon::Information);
 }

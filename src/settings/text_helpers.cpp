@@ -25,6 +25,19 @@ int FieldCount(std::string_view text, char separator) {
     return text.back() == separator ? separators : separators + 1;
 }
 
+std::vector<std::string_view> Fields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    if (text.find(separator) == std::string_view::npos) return fields;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, start)) {
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    if (start < text.size()) fields.push_back(text.substr(start));
+    return fields;
+}
+
 bool IsTrue(std::string_view text) {
     return LowerAscii(text) == "true";
 }

@@ -47,6 +47,18 @@ TEST(FieldCount, CountsSeparatorsLessATrailingOne) {
     }
 }
 
+// The fields of one pass are those FieldAt gives, 1 to FieldCount.
+TEST(Fields, AreFieldAtOneToFieldCount) {
+    for (const std::string_view text :
+         {"a|b|c", "a|b|", "|a", "||", "|", "abc", "", "a||b", "|a||b||"}) {
+        const std::vector<std::string_view> fields = Fields(text, '|');
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(FieldCount(text, '|'))) << text;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i], FieldAt(text, '|', static_cast<int>(i) + 1)) << text << " " << i;
+        }
+    }
+}
+
 TEST(IsTrue, OnlyTrueInAnyAsciiCase) {
     const std::pair<std::string_view, bool> cases[] = {
         {"true", true}, {"TRUE", true},   {"True", true},   {"tRuE", true},

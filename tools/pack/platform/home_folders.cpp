@@ -39,10 +39,11 @@ std::vector<CheckFinding> HomeFolderWarnings(const SettingsDocument& settings) {
         if (line == kPagesMarker) break;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string value = line.substr(equals + 1);
-        const int fields = std::max(1, FieldCount(value, '|'));  // 0 for a value without "|"
-        for (int field = 1; field <= fields; ++field) {
-            const std::string text = FieldAt(value, '|', field);
+        const std::string_view value = std::string_view(line).substr(equals + 1);
+        std::vector<std::string_view> fields = Fields(value, '|');
+        if (fields.empty()) fields.push_back(value);  // a value without "|" is one field
+        for (const std::string_view field : fields) {
+            const std::string text(field);
             if (!NamesHomeFolder(text)) continue;
             warnings.push_back(
                 {Severity::Warning, line.substr(0, equals), messages::NamesHomeFolder(text)});
