@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <unordered_set>
 
 #include "error.h"
 
@@ -9,6 +10,12 @@ namespace folivra {
 namespace {
 
 constexpr std::size_t kMaxFiles = 100000;
+// What every file system takes: a name of at most 255 bytes, and a path well within PATH_MAX
+// below the folder the runtime goes to.
+constexpr std::size_t kMaxName = 255;
+constexpr std::size_t kMaxPath = 1024;
+// The list of the unpacked files, beside them (runtime_cache.h).
+constexpr std::string_view kListName = ".folivra-files";
 
 [[noreturn]] void Damaged(std::string_view what) {
     std::string message = "The runtime's description is damaged: ";
@@ -39,12 +46,43 @@ bool SafePath(std::string_view path) {
     return true;
 }
 
+bool HasLongName(std::string_view path) {
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+         slash = path.find('/', start)) {
+        if (slash - start > kMaxName) return true;
+        start = slash + 1;
+    }
+    return path.size() - start > kMaxName;
+}
+
 bool IsHexDigest(std::string_view text) {
     if (text.size() != 64) return false;
     for (const char c : text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
     return true;
+}
+
+// Every file can be made where the list puts it: no path twice, none where another file needs a
+// folder, none in the place of the list of files. Paths are short (SafePath), so the work is
+// bounded by the text.
+void CheckLayout(const std::vector<RuntimeFile>& files) {
+    std::unordered_set<std::string_view> paths;
+    std::unordered_set<std::string_view> folders;
+    for (const RuntimeFile& file : files) {
+        if (file.path == kListName) Damaged("a file takes the place of the list of files");
+        if (!paths.insert(file.path).second) Damaged("two files have the same path");
+        if (folders.count(file.path) != 0) Damaged("a file is where another needs a folder");
+        const std::string_view path = file.path;
+        for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+             slash = path.find('/', slash + 1)) {
+            folders.insert(path.substr(0, slash));
+        }
+    }
+    for (const std::string_view folder : folders) {
+        if (paths.count(folder) != 0) Damaged("a file is where another needs a folder");
+    }
 }
 
 std::string FileLine(const RuntimeFile& file) {
@@ -102,6 +140,9 @@ RuntimeManifest ParseRuntimeManifest(std::string_view text) {
             file.size = Number(value.substr(a + 1, b - a - 1), 10, "a size is not a number");
             file.path = value.substr(b + 1);
             if (!SafePath(file.path)) Damaged("a file's path leaves the runtime's folder");
+            if (file.path.size() > kMaxPath || HasLongName(file.path)) {
+                Damaged("a file's path is too long");
+            }
             if (file.size > std::numeric_limits<std::uint64_t>::max() - total) {
                 Damaged("the files' sizes do not add up");
             }
@@ -115,6 +156,7 @@ RuntimeManifest ParseRuntimeManifest(std::string_view text) {
     if (!sawHeader) Damaged("it is empty");
     if (manifest.digest.empty()) Damaged("the digest is missing");
     if (!sawSize || total != manifest.size) Damaged("the files' sizes do not add up");
+    CheckLayout(manifest.files);
     return manifest;
 }
 
