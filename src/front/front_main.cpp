@@ -261,7 +261,8 @@ int RunAndRemove(const Command& command, const std::string& folder) {
 }
 
 // The runtime unpacked into a fresh private folder for this run: in ${TMPDIR:-/tmp}, else in
-// $XDG_RUNTIME_DIR, on a file system that lets programs run and has room for it.
+// $XDG_RUNTIME_DIR, else in /tmp, below folders no other user can change, on a file system that
+// lets programs run and has room for it.
 std::string TemporaryRuntime(const ContainerFile& container, const IndexEntry& data,
                              const RuntimeManifest& manifest) {
     std::vector<std::string> places;
@@ -270,7 +271,15 @@ std::string TemporaryRuntime(const ContainerFile& container, const IndexEntry& d
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') {
         places.emplace_back(run);
     }
-    for (const std::string& place : places) {
+    if (places.front() != "/tmp") places.emplace_back("/tmp");
+    for (const std::string& candidate : places) {
+        // Only where no other user could swap a folder between the unpacking and the start.
+        std::string place;
+        try {
+            place = FolderOthersCannotChange(candidate);
+        } catch (const CacheUnusable&) {
+            continue;
+        }
         if (!RunsPrograms(place)) continue;
         std::string folder = place + "/folivra-runtime-XXXXXX";
         if (!mkdtemp(folder.data())) continue;

@@ -68,6 +68,32 @@ void MakeParents(const std::string& root, const std::string& relative, std::stri
     }
 }
 
+}  // namespace
+
+// Checked on the real path, which is then used alone: a link on the way that someone else could
+// change is never followed again.
+std::string FolderOthersCannotChange(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) Unusable(path, errno);
+    const std::string resolved(real);
+    std::free(real);
+    // Each folder from the path itself up to the root, which is resolved's first character.
+    for (std::size_t end = resolved.size(); end != std::string::npos;
+         end = end == 0 ? std::string::npos : resolved.rfind('/', end - 1)) {
+        const std::string folder = end == 0 ? std::string("/") : resolved.substr(0, end);
+        struct stat info {};
+        if (lstat(folder.c_str(), &info) != 0) Unusable(folder, errno);
+        const bool owned = info.st_uid == 0 || info.st_uid == getuid();
+        const bool shared = (info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0;
+        if (!S_ISDIR(info.st_mode) || !owned || shared) {
+            throw CacheUnusable(folder + " can be changed by other users");
+        }
+    }
+    return resolved;
+}
+
+namespace {
+
 // The folder of the user's own, closed to others: made when missing, refused when it is a link,
 // someone else's or open to others.
 void OwnFolder(const std::string& path) {
@@ -90,7 +116,7 @@ std::string CacheFolder() {
         base = std::string(home) + "/.cache";
     }
     if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) Unusable(base, errno);
-    const std::string folder = base + "/folivra";
+    const std::string folder = FolderOthersCannotChange(base) + "/folivra";
     OwnFolder(folder);
     if (!RunsPrograms(folder)) throw CacheUnusable(folder + " does not let programs run (noexec)");
     return folder;
@@ -176,6 +202,18 @@ void RemoveAside(const std::string& cache, const std::string& folder) {
     RemoveTree(aside);
 }
 
+// The hold on a runtime of the cache: a shared lock on its stamp, made when missing. On a cache
+// that cannot be written (a read-only home) the stamp is only read, or, where there is none, the
+// runtime's folder itself is held: nothing there can be removed as unused anyway.
+int HoldRuntime(const std::string& stamp, const std::string& target) {
+    int hold = LockFile(stamp, O_RDWR | O_CREAT, LOCK_SH);
+    if (hold < 0 && (errno == EROFS || errno == EACCES)) {
+        hold = LockFile(stamp, O_RDONLY, LOCK_SH);
+        if (hold < 0) hold = LockFile(target, O_RDONLY | O_DIRECTORY, LOCK_SH);
+    }
+    return hold;
+}
+
 }  // namespace
 
 HeldRuntime::~HeldRuntime() {
@@ -233,6 +271,12 @@ void RemoveTree(const std::string& folder) {
 
 void UnpackRuntime(const ContainerFile& container, const IndexEntry& data,
                    const RuntimeManifest& manifest, const std::string& folder) {
+    // A runtime that cannot fit is not begun: the folder is not filled up for nothing.
+    struct statvfs space {};
+    if (statvfs(folder.c_str(), &space) == 0 && space.f_frsize > 0 &&
+        manifest.size / space.f_frsize >= static_cast<std::uint64_t>(space.f_bavail)) {
+        Unusable(folder, ENOSPC);
+    }
     std::size_t fileIndex = 0;
     std::uint64_t leftInFile = 0;
     std::unique_ptr<Descriptor> file;
@@ -298,10 +342,10 @@ HeldRuntime CachedRuntime(const ContainerFile& container, const IndexEntry& data
     // Held from here on, so that it is not removed as unused; not closed on exec, so that the
     // reader goes on holding it.
     const std::string stamp = StampPath(cache, manifest.digest);
-    const int hold = LockFile(stamp, O_RDWR | O_CREAT, LOCK_SH);
+    const int hold = HoldRuntime(stamp, target);
     if (hold < 0) Unusable(stamp, errno);
     HeldRuntime held(target, hold);
-    futimens(hold, nullptr);  // used now
+    futimens(hold, nullptr);  // used now, where the cache can be written
     // Tidying the cache never stops a start.
     const auto removeUnused = [&] {
         try {

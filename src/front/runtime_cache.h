@@ -11,8 +11,10 @@
 // A portable publication's runtime, unpacked once into the user's cache and checked before it
 // runs:
 // - the cache is $XDG_CACHE_HOME/folivra (an absolute path), else $HOME/.cache/folivra: a real
-//   folder of the user's, closed to others (made so when missing); each runtime is the folder
-//   named by its digest;
+//   folder of the user's, closed to others (made so when missing), below folders that no other
+//   user can change (root's or the user's, writable by nobody else unless sticky), so that
+//   nobody can swap a folder between its check and its use; each runtime is the folder named by
+//   its digest;
 // - a runtime is unpacked into a private folder beside it (".extract-<digest>-XXXXXX") and
 //   renamed into place only when every file is there and the digest of the whole matches; all
 //   of it under a lock (".lock-<digest>", flock), so that a second start waits for the first and
@@ -21,6 +23,7 @@
 // - the list of its files with their sizes and modification times (".folivra-files") is
 //   written last; a later start compares every file with it, and a runtime that differs is
 //   moved aside and unpacked afresh, never run;
+// - a runtime that would not fit in the free space is not begun;
 // - every start that uses a runtime touches its stamp (".used-<digest>", whose modification time
 //   is the last use) and holds a shared lock on it, which the reader inherits and keeps while it
 //   runs; a runtime of the cache whose stamp is older than kUnusedDays is removed by the next
@@ -84,6 +87,11 @@ void RemoveUnusedRuntimes(const std::string& cache, const std::string& inUse, st
 
 // Whether programs may run from files in folder: false on a file system mounted noexec.
 bool RunsPrograms(const std::string& folder);
+
+// The real path of a folder that no other user can rename, remove or replace, nor any folder
+// above it (each is root's or this user's, and writable by nobody else unless sticky, as /tmp
+// is); a runtime is unpacked only below such a folder. Throws CacheUnusable for any other.
+std::string FolderOthersCannotChange(const std::string& path);
 
 // Removes a folder and everything in it; links are removed, never followed.
 void RemoveTree(const std::string& folder);

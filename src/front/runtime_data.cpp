@@ -82,6 +82,18 @@ PackedFileDamaged Damaged() {
     return PackedFileDamaged(std::string(front_messages::kRuntimeDamaged));
 }
 
+// A runtime's programs and libraries compress to about a third of their size; none expands from
+// its data entry by more than this. A manifest claiming more describes a bomb, whose bytes would
+// fill the disk before the digest could tell.
+constexpr std::uint64_t kMostExpansion = 32;
+
+// The frame's own word on its size, where it gives one, must be the manifest's.
+void CheckDeclaredSize(const char* frame, std::size_t size, const RuntimeManifest& manifest) {
+    const unsigned long long declared = ZSTD_getFrameContentSize(frame, size);
+    if (declared == ZSTD_CONTENTSIZE_ERROR) throw Damaged();
+    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != manifest.size) throw Damaged();
+}
+
 // Takes empty blocks from free, fills them with the entry's decompressed bytes and passes them
 // on; closes out with the error that ended the data early, if any.
 void Decompress(const ContainerFile& container, const IndexEntry& data,
@@ -110,10 +122,12 @@ void Decompress(const ContainerFile& container, const IndexEntry& data,
                     break;
                 }
                 if (input.pos == input.size && !readAll) {
+                    const bool first = total == 0 && output.pos == 0 && input.size == 0;
                     input.size = stream.Read(in.data(), in.size());
                     input.pos = 0;
                     readAll = input.size == 0;
                     if (readAll) continue;
+                    if (first) CheckDeclaredSize(in.data(), input.size, manifest);
                 }
                 // Once everything is read, what the decompressor still holds is flushed.
                 const std::size_t before = output.pos;
@@ -162,6 +176,7 @@ void ReadRuntimeData(const ContainerFile& container, const IndexEntry& data,
                      const RuntimeManifest& manifest,
                      const std::function<void(std::string_view bytes)>& take) {
     container.CheckInStore(data);
+    if (manifest.size / kMostExpansion > static_cast<std::uint64_t>(data.size)) throw Damaged();
     Channel free;
     Channel decompressed;
     Channel hashed;

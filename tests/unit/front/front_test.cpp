@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gnu/libc-version.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <zstd.h>
 
 #include <filesystem>
@@ -127,6 +130,38 @@ TEST(RuntimeManifestTest, RefusesWhatIsOutOfForm) {
     for (const auto& c : cases) {
         EXPECT_THROW(ParseRuntimeManifest(c.text), Error) << c.what;
     }
+}
+
+// Files that could not all be made where the list puts them: said as the description's fault,
+// before anything is unpacked.
+TEST(RuntimeManifestTest, RefusesALayoutThatCannotBeMade) {
+    const std::string head = "folivra-runtime 1\ndigest " + std::string(64, 'a') + "\nsize 2\n";
+    const struct {
+        std::string files;
+        const char* message;
+    } cases[] = {
+        {"file 0644 1 a\nfile 0644 1 a\n", "two files have the same path"},
+        {"file 0644 1 a\nfile 0644 1 a/b\n", "a file is where another needs a folder"},
+        {"file 0644 1 a/b/c\nfile 0644 1 a/b\n", "a file is where another needs a folder"},
+        {"file 0644 1 .folivra-files\nfile 0644 1 b\n",
+         "a file takes the place of the list of files"},
+        {"file 0644 1 a/" + std::string(256, 'n') + "\nfile 0644 1 b\n",
+         "a file's path is too long"},
+        {"file 0644 1 " + std::string(600, 'p') + "/" + std::string(600, 'q') + "\nfile 0644 1 b\n",
+         "a file's path is too long"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseRuntimeManifest(head + c.files);
+            ADD_FAILURE() << c.message;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(),
+                      "The runtime's description is damaged: " + std::string(c.message) + ".");
+        }
+    }
+    // Near misses are fine: a file beside a folder of a similar name, a list name deeper down.
+    EXPECT_NO_THROW(ParseRuntimeManifest(head + "file 0644 1 a-b\nfile 0644 1 a/b\n"));
+    EXPECT_NO_THROW(ParseRuntimeManifest(head + "file 0644 1 x/.folivra-files\nfile 0644 1 a\n"));
 }
 
 TEST_F(Scratch, UnpacksEveryFileAndNotesThem) {
@@ -298,6 +333,85 @@ TEST_F(Scratch, AStartStampsAndHoldsItsRuntime) {
                          time(nullptr) + 1000LL * 24 * 60 * 60);
     EXPECT_FALSE(fs::exists(folder_ / "folivra" / runtime.manifest.digest));
     unsetenv("XDG_CACHE_HOME");
+}
+
+// Work bounded by the file: a runtime that claims far more bytes than its data entry could hold
+// (a few bytes of zstd for megabytes of zeros, with a matching digest) is refused before a byte
+// of it is written.
+TEST_F(Scratch, ABombIsRefusedBeforeAByteIsWritten) {
+    const TestRuntime runtime = MakeRuntime({{"folivra-reader", std::string(8 << 20, '\0')}});
+    const Store store(runtime.data);
+    try {
+        UnpackRuntime(store.Container(), store.Data(), runtime.manifest, folder_.string());
+        ADD_FAILURE() << "unpacked";
+    } catch (const CacheUnusable& error) {
+        ADD_FAILURE() << error.what();
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("damaged"), std::string::npos);
+    }
+    EXPECT_EQ(fs::file_size(folder_ / "folivra-reader"), 0u);
+}
+
+// A folder above the cache that another user could write (no sticky bit) would let them swap
+// folders between the check and the use: such a cache is not used, and the temporary folder of
+// one run is not made in such a place either (the front program asks the same question there).
+TEST_F(Scratch, NoRuntimeBelowAFolderOthersCanChange) {
+    const TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}});
+    const Store store(runtime.data);
+    const fs::path shared = folder_ / "shared";
+    const fs::path sticky = folder_ / "sticky";
+    fs::create_directories(shared / "home");
+    fs::create_directories(sticky / "home");
+    fs::permissions(shared, fs::perms::all);
+    fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+    setenv("XDG_CACHE_HOME", (shared / "home" / "cache").c_str(), 1);
+    EXPECT_THROW(CachedRuntime(store.Container(), store.Data(), runtime.manifest), CacheUnusable);
+    EXPECT_FALSE(fs::exists(shared / "home" / "cache" / "folivra"));
+    setenv("XDG_CACHE_HOME", (sticky / "home" / "cache").c_str(), 1);
+    EXPECT_TRUE(
+        fs::exists(CachedRuntime(store.Container(), store.Data(), runtime.manifest).Folder() +
+                   "/folivra-reader"));
+    unsetenv("XDG_CACHE_HOME");
+
+    EXPECT_THROW(FolderOthersCannotChange(shared.string()), CacheUnusable);
+    EXPECT_THROW(FolderOthersCannotChange((shared / "home").string()), CacheUnusable);
+    EXPECT_EQ(FolderOthersCannotChange((sticky / "home").string()),
+              fs::canonical(sticky / "home").string());
+}
+
+// A home that cannot be written (mounted read-only) with an intact runtime in its cache: the
+// runtime is used where it is. Needs a mount namespace of its own, which not every machine gives.
+TEST_F(Scratch, AReadOnlyCacheWithAnIntactRuntimeIsUsed) {
+    const TestRuntime runtime = MakeRuntime({{"folivra-reader", "program"}});
+    const Store store(runtime.data);
+    setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+    const std::string unpacked =
+        CachedRuntime(store.Container(), store.Data(), runtime.manifest).Folder();
+    fs::remove(folder_ / "folivra" / (".used-" + runtime.manifest.digest));  // none from before
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+                0) {
+            _exit(77);
+        }
+        try {
+            const HeldRuntime held =
+                CachedRuntime(store.Container(), store.Data(), runtime.manifest);
+            _exit(held.Folder() == unpacked && held.Descriptor() >= 0 ? 0 : 1);
+        } catch (const std::exception&) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    unsetenv("XDG_CACHE_HOME");
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LibraryCheckTest, FindsWhatTheLoaderWouldMiss) {
