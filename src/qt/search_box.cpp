@@ -16,6 +16,8 @@
 #include <QWebEnginePage>
 #include <algorithm>
 
+#include "search_query.h"
+
 namespace folivra {
 namespace {
 
@@ -175,7 +177,11 @@ void SearchBox::ShowResults(const std::vector<SearchResult>& results) {
         results_->addItem(item);
     }
     const bool typed = !text_->text().trimmed().isEmpty();
-    status_->setText(results.empty() && typed ? tr("No pages found.") : QString());
+    const bool tooShort = TooShortToSearch(text_->text().toStdString());
+    status_->setText(!results.empty() || !typed ? QString()
+                     : tooShort ? tr("Type two or more characters to search Chinese, Japanese "
+                                     "and other text written without spaces.")
+                                : tr("No pages found."));
     status_->setVisible(results.empty() && typed);
     results_->setVisible(!results.empty());
     if (!results.empty()) results_->setCurrentRow(0);

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "code_page.h"
 #include "error.h"
+#include "page_redirect.h"
 #include "search_messages.h"
 #include "text_rules.h"
 
@@ -97,6 +99,7 @@ struct Collector {
     int headings = 0;  // depth inside h1 to h6
     int title = 0;
     bool full = false;
+    std::optional<unsigned> refresh;  // the delay of a refresh to another page, in seconds
 
     std::string& Out() {
         if (title > 0) return text->title;
@@ -195,8 +198,23 @@ void End(Collector& c, const xmlChar* name) {
     if ((kind & kTitle) && c.title > 0) --c.title;
 }
 
-void OnStart(void* user, const xmlChar* name, const xmlChar**) {
-    Start(*static_cast<Collector*>(user), name);
+// <meta http-equiv="refresh" content="0; url=…">: the page sends the reader elsewhere.
+void NoteRefresh(Collector& c, const xmlChar** attributes) {
+    std::string_view equiv, content;
+    for (const xmlChar** at = attributes; at != nullptr && at[0] != nullptr; at += 2) {
+        const auto* name = reinterpret_cast<const char*>(at[0]);
+        const char* value = at[1] != nullptr ? reinterpret_cast<const char*>(at[1]) : "";
+        if (std::strcmp(name, "http-equiv") == 0) equiv = value;
+        if (std::strcmp(name, "content") == 0) content = value;
+    }
+    if (LowerAscii(equiv) == "refresh" && !c.refresh) c.refresh = RefreshDelay(content);
+}
+
+void OnStart(void* user, const xmlChar* name, const xmlChar** attributes) {
+    auto& collector = *static_cast<Collector*>(user);
+    if (std::strcmp(reinterpret_cast<const char*>(name), "meta") == 0)
+        NoteRefresh(collector, attributes);
+    Start(collector, name);
 }
 void OnEnd(void* user, const xmlChar* name) {
     End(*static_cast<Collector*>(user), name);
@@ -272,6 +290,8 @@ PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage
     Trim(text.title);
     Trim(text.headings);
     Trim(text.body);
+    text.redirect = collector.refresh && *collector.refresh <= kMaxRedirectDelay &&
+                    text.headings.size() + text.body.size() <= kMaxRedirectText;
     return text;
 }
 

@@ -14,6 +14,7 @@ struct PageText {
     std::string headings;               // h1 to h6, one after the other
     std::string body;                   // every other text of the page
     std::vector<std::string> warnings;  // ready to print after the page's store path and ": "
+    bool redirect = false;  // it only sends the reader elsewhere (page_redirect.h): not indexed
 };
 
 // The most text kept of one page; the rest is dropped with a warning.

@@ -29,12 +29,13 @@ PublicationSearch::PublicationSearch(const std::string& exePath) {
         const auto entry = container_->FindOwn(kSearchIndexEntry);
         if (entry && entry->size > 0) {
             container_->CheckInStore(*entry);  // before anything is allocated for it
-            std::uint64_t offset = 0;          // the index reads its entry in order from the start
+            // The index reads its blocks as searches need them, for as long as it lasts.
             index_ = std::make_unique<SearchIndex>(
-                static_cast<std::uint64_t>(entry->size), [&](std::size_t count, char* target) {
-                    container_->ReadEntry(*entry, offset, count, container_->KeyAt(*entry, offset),
-                                          target);
-                    offset += count;
+                static_cast<std::uint64_t>(entry->size),
+                [container = container_, entry = *entry](std::uint64_t offset, std::size_t count,
+                                                         char* target) {
+                    container->ReadEntry(entry, offset, count, container->KeyAt(entry, offset),
+                                         target);
                 });
             state_ = State::Ready;
         } else if (!OwnEntryBytes(*container_, kNotSearchableEntry).empty()) {
@@ -49,8 +50,12 @@ PublicationSearch::PublicationSearch(const std::string& exePath) {
 
 PublicationSearch::~PublicationSearch() = default;
 
+PublicationSearch::State PublicationSearch::Availability() const {
+    return index_ && index_->Damaged() ? State::Damaged : state_;
+}
+
 std::string PublicationSearch::Sentence() const {
-    switch (state_) {
+    switch (Availability()) {
         case State::LeftOut:
             return std::string(messages::kSearchLeftOut);
         case State::Missing:

@@ -23,7 +23,8 @@ class PublicationSearch {
     explicit PublicationSearch(const std::string& exePath);
     ~PublicationSearch();
 
-    State Availability() const { return state_; }
+    // Damaged also once a block of the index that a search read did not match its digest.
+    State Availability() const;
     // For Damaged: what is wrong, as verify and check say it.
     const std::string& Problem() const { return problem_; }
     // The one sentence the search box shows when the state is not Ready, in UTF-8.

@@ -3,15 +3,10 @@
 #include <sqlite3.h>
 #include <zstd.h>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -21,39 +16,18 @@
 #include <vector>
 
 #include "error.h"
+#include "index_schema.h"
+#include "result_text.h"
 #include "search_messages.h"
 #include "search_query.h"
-#include "sha256.h"
+#include "sqlite_statement.h"
+#include "tokenizers.h"
 
 namespace folivra {
 namespace {
 
-// Titles count ten times and headings five times as much as body text; the path is not text.
-// The index's own rank, for FTS5 alone, is bm25 with these weights; the reader ranks with
-// RankFunction, which weighs each column's own BM25. The spaceless table has the same columns
-// but the path.
-#define FOLIVRA_TEXT_WEIGHTS "10.0, 5.0, 1.0"
-#define FOLIVRA_COLUMN_WEIGHTS "0.0, " FOLIVRA_TEXT_WEIGHTS
 constexpr std::size_t kPageColumns = 4;       // path, title, headings, body
 constexpr std::size_t kSpacelessColumns = 3;  // title, headings, body
-
-// The index keeps no copy of the text: headings and body are kept zstd-compressed in
-// page_text and unpacked by the view that FTS5 reads them through, which it does only for the
-// snippets of the rows shown.
-constexpr const char* kSchema = R"SQL(
-PRAGMA page_size = 4096;
-PRAGMA user_version = 4;
-CREATE TABLE page_text(id INTEGER PRIMARY KEY, path BLOB, title TEXT, packed BLOB);
-CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS headings,
-    unpacked_text(packed, 1) AS body FROM page_text;
-CREATE VIRTUAL TABLE pages USING fts5(path UNINDEXED, title, headings, body,
-    content = 'page_content', content_rowid = 'id',
-    tokenize = 'folivra_words remove_diacritics 2', prefix = '2 3');
-INSERT INTO pages(pages, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_COLUMN_WEIGHTS R"SQL()');
-CREATE VIRTUAL TABLE spaceless USING fts5(title, headings, body, content = '',
-    tokenize = 'trigram');
-INSERT INTO spaceless(spaceless, rank) VALUES('rank', 'bm25()SQL" FOLIVRA_TEXT_WEIGHTS R"SQL()');
-)SQL";
 
 // The most that one page's packed text may unpack to: a page's text stops growing just past
 // kMaxPageText, so twice that is never a real page.
@@ -120,72 +94,8 @@ constexpr std::size_t kSpacelessSnippetMatches = 10000;
 // script, whose runs are not words), is cut to this many bytes around its matches instead.
 constexpr std::size_t kWordSnippetBytes = 2 * kSpacelessSnippetBytes;
 
-std::uint64_t ReadLittleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-void WriteLittleEndian(std::string& out, std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 [[noreturn]] void Fail(std::string_view reason) {
     throw Error(messages::SearchIndexProblem(reason));
-}
-
-// A prepared statement, finalised with its owner.
-class Prepared {
-  public:
-    Prepared(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            const std::string message = sqlite3_errmsg(db);
-            sqlite3_finalize(statement_);
-            throw Error("SQLite: " + message);
-        }
-    }
-    ~Prepared() { sqlite3_finalize(statement_); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-
-    sqlite3_stmt* get() const { return statement_; }
-    void Bind(int n, std::string_view text) const {
-        sqlite3_bind_text(statement_, n, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void Bind(int n, std::int64_t value) const { sqlite3_bind_int64(statement_, n, value); }
-    // SQLITE_ROW or SQLITE_DONE; anything else throws.
-    bool Step() const {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) return true;
-        if (result == SQLITE_DONE) return false;
-        throw Error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(statement_)));
-    }
-    std::string Text(int column) const {
-        const auto* text = sqlite3_column_blob(statement_, column);
-        const int size = sqlite3_column_bytes(statement_, column);
-        return text == nullptr ? std::string() : std::string(static_cast<const char*>(text), size);
-    }
-    std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
-
-  private:
-    sqlite3_stmt* statement_ = nullptr;
-};
-
-void Execute(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message != nullptr ? message : "error";
-        sqlite3_free(message);
-        throw Error("SQLite: " + text);
-    }
-}
-
-std::int64_t Count(sqlite3* db, const char* sql) {
-    Prepared count(db, sql);
-    return count.Step() ? count.Int(0) : 0;
 }
 
 // FTS5 keeps a row's column lengths in tokens as SQLite varints, one a column: 7 bits a byte,
@@ -261,12 +171,47 @@ std::string_view TextArgument(int argc, sqlite3_value** argv, int n) {
 struct RankData {
     std::vector<double> averageLength;  // by column
     std::vector<double> idf;            // by phrase
+    std::vector<double> phraseSize;     // by phrase, in tokens
     std::vector<double> frequency;      // of the row at hand, [phrase * columns + column]
 };
 
 int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
     ++*static_cast<sqlite3_int64*>(count);
     return SQLITE_OK;
+}
+
+// What the standing of a page adds to its rank: a page whose title holds every part of the query
+// comes first (an exact title, one whose every word the query matches, first of all), then a
+// page with a heading that does, then the rest, each group by BM25. Within the first group the
+// share of the title that the query's words make counts before BM25: the shorter the title
+// around them, the better ("Lifetimes" before "Lifetime elision in impl blocks").
+constexpr double kStandingStep = 1e5;
+constexpr double kTitleShareWeight = 1e4;
+
+double Standing(const RankData& data, std::string_view kinds, std::size_t title,
+                std::size_t headings, double titleLength, std::size_t width) {
+    bool allInTitle = true, allInHeadings = true;
+    bool partInTitle = false, partInHeadings = false;
+    double matched = 0;  // tokens of the title that a typed word or run matches
+    const std::size_t phrases = data.idf.size();
+    for (std::size_t i = 0; i < phrases; ++i) {
+        const double inTitle = data.frequency[i * width + title];
+        partInTitle = partInTitle || inTitle > 0;
+        partInHeadings = partInHeadings || data.frequency[i * width + headings] > 0;
+        if (!AsksWhole(kinds, static_cast<int>(i))) matched += inTitle * data.phraseSize[i];
+        // A part ends before the next phrase that is not its whole word.
+        if (i + 1 == phrases || !AsksWhole(kinds, static_cast<int>(i + 1))) {
+            allInTitle = allInTitle && partInTitle;
+            allInHeadings = allInHeadings && partInHeadings;
+            partInTitle = partInHeadings = false;
+        }
+    }
+    if (phrases == 0) return 0;
+    if (allInTitle) {
+        const double share = titleLength > 0 ? std::min(matched / titleLength, 1.0) : 0.0;
+        return (share >= 1.0 ? 3 : 2) * kStandingStep + share * kTitleShareWeight;
+    }
+    return allInHeadings ? kStandingStep : 0.0;
 }
 
 // BM25 (k1 = 1.2, b = 0.75, FTS5's inverse document frequencies) of each column on its own,
@@ -298,6 +243,7 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
         }
         const int phrases = api->xPhraseCount(fts);
         for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+            made->phraseSize.push_back(std::max(api->xPhraseSize(fts, i), 1));
             // A whole word takes the idf of the word as typed: its own would cost another pass
             // over the pages that have it, and its share of the rank is small.
             if (i > 0 && AsksWhole(kinds, i)) {
@@ -336,19 +282,20 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
     }
     const sqlite3_int64 row = api->xRowid(fts);
     const bool known = row > 0 && (static_cast<std::size_t>(row) + 1) * width <= lengths.size();
+    const auto lengthOf = [&](int c) {
+        if (known) return double(lengths[static_cast<std::size_t>(row) * width + c]);
+        int tokens = 0;
+        return api->xColumnSize(fts, c, &tokens) == SQLITE_OK ? double(tokens) : 0.0;
+    };
     constexpr double k1 = 1.2, b = 0.75;
     double score = 0;
+    std::vector<int> texts;  // the columns that are text, by weight's order: title, headings…
     for (int c = 0; c < columns; ++c) {
         const double weight = c < argc ? sqlite3_value_double(argv[c]) : 1.0;
         if (weight == 0.0) continue;
+        texts.push_back(c);
         const auto at = static_cast<std::size_t>(c);
-        double length = 0;
-        if (known) {
-            length = lengths[static_cast<std::size_t>(row) * width + at];
-        } else {
-            int tokens = 0;
-            if (api->xColumnSize(fts, c, &tokens) == SQLITE_OK) length = tokens;
-        }
+        const double length = lengthOf(c);
         const double norm = k1 * (1 - b + b * length / data->averageLength[at]);
         for (std::size_t i = 0; i < data->idf.size(); ++i) {
             const double f = data->frequency[i * width + at];
@@ -356,6 +303,10 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
             score += weight * PhraseShare(kinds, static_cast<int>(i)) * data->idf[i] *
                      (f * (k1 + 1.0)) / (f + norm);
         }
+    }
+    if (texts.size() >= 2) {
+        score += Standing(*data, kinds, static_cast<std::size_t>(texts[0]),
+                          static_cast<std::size_t>(texts[1]), lengthOf(texts[0]), width);
     }
     sqlite3_result_double(context, -1.0 * score);
 }
@@ -559,37 +510,25 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
         sqlite3_result_text(context, "", 0, SQLITE_STATIC);
         return;
     }
-    // Which of the window's tokens a match covers: the part of the query it matches, plus one.
-    std::vector<std::size_t> marked(window.begins.size(), 0);
-    for (const SnippetMatch& match : matches) {
-        const int offset = static_cast<int>(match.begin);
-        const int size = api->xPhraseSize(fts, match.phrase);
-        for (int t = offset; t < offset + std::max(size, 1); ++t) {
-            if (t >= window.first && t < window.first + static_cast<int>(marked.size()))
-                marked[static_cast<std::size_t>(t - window.first)] = match.part + 1;
-        }
-    }
-    // A run of matched tokens is one range between the marks, unless a run of a script written
-    // without spaces lies between two of them: that text is not part of any match.
+    // Each match is marked on its own, from its first token to its last: two matches side by
+    // side keep their own marks, whatever lies between them ("VACUUM FULL. VACUUM FULL" marks
+    // four words, not one stretch across the full stop).
     const std::string_view all(body, static_cast<std::size_t>(bodySize));
+    const auto count = static_cast<int>(window.begins.size());
     std::vector<SnippetMatch> ranges;
+    for (const SnippetMatch& match : matches) {
+        const int first = static_cast<int>(match.begin) - window.first;
+        const int last = first + std::max(api->xPhraseSize(fts, match.phrase), 1) - 1;
+        if (first < 0 || last >= count) continue;
+        const auto begin = static_cast<std::size_t>(window.begins[static_cast<std::size_t>(first)]);
+        const auto end = static_cast<std::size_t>(window.ends[static_cast<std::size_t>(last)]);
+        if (begin <= end && end <= all.size()) ranges.push_back({begin, end, match.part});
+    }
+    std::sort(ranges.begin(), ranges.end());
     std::size_t windowEnd = 0;
-    bool previousMarked = false;
-    for (std::size_t t = 0; t < marked.size(); ++t) {
-        const auto begin = static_cast<std::size_t>(window.begins[t]);
-        const auto end = static_cast<std::size_t>(window.ends[t]);
-        if (begin > end || end > all.size()) {  // never out of the text
-            previousMarked = false;
-            continue;
-        }
-        windowEnd = std::max(windowEnd, end);
-        if (marked[t] != 0 && previousMarked && ranges.back().end <= begin &&
-            SpacelessRuns(all.substr(ranges.back().end, begin - ranges.back().end)).empty()) {
-            ranges.back().end = end;
-        } else if (marked[t] != 0) {
-            ranges.push_back({begin, end, marked[t] - 1});
-        }
-        previousMarked = marked[t] != 0;
+    for (int t = 0; t < count; ++t) {
+        const auto end = static_cast<std::size_t>(window.ends[static_cast<std::size_t>(t)]);
+        if (end <= all.size()) windowEnd = std::max(windowEnd, end);
     }
     if (!window.more) windowEnd = all.size();
     const std::size_t windowBegin =
@@ -608,7 +547,7 @@ void SnippetFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_cont
 }
 
 // A snippet of a page's own text for runs typed in a script written without spaces: the
-// trigram table keeps only such runs, which would show "第 章" for "第2章". About
+// spaceless table keeps only such runs, which would show "第 章" for "第2章". About
 // kSpacelessSnippetBytes of the text around the runs.
 std::string SpacelessSnippet(std::string_view text, const std::vector<std::string>& runs,
                              std::string_view open, std::string_view close,
@@ -626,70 +565,6 @@ std::string SpacelessSnippet(std::string_view text, const std::vector<std::strin
     std::sort(matches.begin(), matches.end());
     return BytesSnippet(text, matches, runs.size(), kSpacelessSnippetBytes, open, close, ellipsis);
 }
-
-fts5_api* Fts5Of(sqlite3* db) {
-    fts5_api* api = nullptr;
-    Prepared get(db, "SELECT fts5(?1)");
-    sqlite3_bind_pointer(get.get(), 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
-    get.Step();
-    if (api == nullptr || api->iVersion < 2) throw Error("SQLite: FTS5 is too old");
-    return api;
-}
-
-// The word table's tokenizer: unicode61, with its arguments, over the text with the runs of
-// scripts written without spaces blanked out (WithoutSpacelessRuns), so that the offsets it
-// gives are the text's own.
-struct WordTokenizer {
-    fts5_tokenizer inner{};
-    Fts5Tokenizer* instance = nullptr;
-
-    static int Create(void* user, const char** args, int count, Fts5Tokenizer** out) {
-        auto* fts5 = static_cast<fts5_api*>(user);
-        auto made = std::unique_ptr<WordTokenizer>(new (std::nothrow) WordTokenizer);
-        if (made == nullptr) return SQLITE_NOMEM;
-        void* innerUser = nullptr;
-        int rc = fts5->xFindTokenizer(fts5, "unicode61", &innerUser, &made->inner);
-        if (rc == SQLITE_OK) rc = made->inner.xCreate(innerUser, args, count, &made->instance);
-        if (rc != SQLITE_OK) return rc;
-        *out = reinterpret_cast<Fts5Tokenizer*>(made.release());
-        return SQLITE_OK;
-    }
-    static void Delete(Fts5Tokenizer* tokenizer) {
-        auto* self = reinterpret_cast<WordTokenizer*>(tokenizer);
-        if (self->instance != nullptr) self->inner.xDelete(self->instance);
-        delete self;
-    }
-    static int Tokenize(Fts5Tokenizer* tokenizer, void* context, int flags, const char* text,
-                        int size, int (*onToken)(void*, int, const char*, int, int, int)) {
-        auto* self = reinterpret_cast<WordTokenizer*>(tokenizer);
-        const std::string_view all(text, size > 0 ? static_cast<std::size_t>(size) : 0);
-        // Every such character takes three or four bytes: text without a lead byte of those is
-        // read as it is.
-        if (std::none_of(all.begin(), all.end(),
-                         [](char c) { return static_cast<unsigned char>(c) >= 0xE0; })) {
-            return self->inner.xTokenize(self->instance, context, flags, text, size, onToken);
-        }
-        try {
-            const std::string words = WithoutSpacelessRuns(all);
-            return self->inner.xTokenize(self->instance, context, flags, words.data(), size,
-                                         onToken);
-        } catch (const std::bad_alloc&) {
-            return SQLITE_NOMEM;
-        }
-    }
-};
-
-}  // namespace
-
-void AddWordTokenizer(sqlite3* db) {
-    fts5_api* api = Fts5Of(db);
-    fts5_tokenizer tokenizer{WordTokenizer::Create, WordTokenizer::Delete, WordTokenizer::Tokenize};
-    if (api->xCreateTokenizer(api, "folivra_words", api, &tokenizer, nullptr) != SQLITE_OK) {
-        throw Error("SQLite: FTS5 cannot take a tokenizer");
-    }
-}
-
-namespace {
 
 // Adds RankFunction as folivra_rank for pages and folivra_rank_spaceless for spaceless, with
 // their tables' row lengths, and SnippetFunction as snippet_text.
@@ -712,35 +587,7 @@ std::string MarkText(char mark) {
     return std::string(1, mark);
 }
 
-// The image's length, after the mark, the version and the length were checked.
-std::uint64_t CheckHeader(std::string_view header, std::uint64_t entrySize) {
-    if (entrySize < kSearchHeaderSize || header.size() < kSearchHeaderSize)
-        Fail(messages::kIndexTooShort);
-    const std::uint32_t version = SearchEntryVersion(header);
-    if (version == 0) Fail(messages::kIndexNotAnIndex);
-    if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
-    if (version < kSearchFormatVersion) Fail(messages::IndexOlderVersion(version));
-    const std::uint64_t length = ReadLittleEndian(header, 16, 8);
-    if (length != entrySize - kSearchHeaderSize) Fail(messages::kIndexTruncated);
-    return length;
-}
-
 }  // namespace
-
-std::uint32_t SearchEntryVersion(std::string_view entry) {
-    if (entry.size() < 12 || entry.substr(0, kSearchIndexMark.size()) != kSearchIndexMark) return 0;
-    return static_cast<std::uint32_t>(ReadLittleEndian(entry, 8, 4));
-}
-
-std::string_view CheckSearchEntry(std::string_view entry) {
-    CheckHeader(entry, entry.size());
-    const std::string_view image = entry.substr(kSearchHeaderSize);
-    const Sha256Digest digest = Sha256Of(image);
-    if (std::memcmp(digest.data(), entry.data() + 24, digest.size()) != 0) {
-        Fail(messages::kIndexDigestMismatch);
-    }
-    return image;
-}
 
 struct SearchIndexBuilder::Statement : Prepared {
     using Prepared::Prepared;
@@ -764,9 +611,10 @@ SearchIndexBuilder::SearchIndexBuilder() {
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
         AddUnpackFunction(db_);
         AddWordTokenizer(db_);
+        AddSpacelessTokenizer(db_);
         // One transaction in memory that nobody rolls back: no journal to keep.
         Execute(db_, "PRAGMA journal_mode = OFF");
-        Execute(db_, kSchema);
+        CreateIndexSchema(db_);
         // Terms are gathered in memory and written once, not merged and merged again on the way.
         Execute(db_,
                 "INSERT INTO pages(pages, rank) VALUES('hashsize', 268435456);"
@@ -799,6 +647,7 @@ SearchIndexBuilder::~SearchIndexBuilder() {
 
 IndexablePage PrepareForIndex(PageText text) {
     IndexablePage page;
+    text.title = CutToLength(text.title, kMaxTitleBytes);
     page.packed = PackText(text.headings, text.body);
     page.spaceless = {SpacelessRuns(text.title), SpacelessRuns(text.headings),
                       SpacelessRuns(text.body)};
@@ -860,12 +709,7 @@ SearchIndexParts SearchIndexBuilder::Complete() {
     SearchIndexParts parts;
     parts.image =
         std::string_view(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
-    parts.header.append(kSearchIndexMark);
-    WriteLittleEndian(parts.header, kSearchFormatVersion, 4);
-    WriteLittleEndian(parts.header, 0, 4);
-    WriteLittleEndian(parts.header, parts.image.size(), 8);
-    const Sha256Digest digest = Sha256Of(parts.image);
-    parts.header.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    parts.header = SearchEntryHeader(parts.image);
     return parts;
 }
 
@@ -877,110 +721,69 @@ std::string SearchIndexBuilder::Finish() {
     return entry;
 }
 
-// Memory for the database image, which the first search reads from end to end. On Linux a large
-// image lies in huge pages where the system offers them: touching tens of megabytes of fresh
-// memory 4 KiB at a time is much of a first search's time, on virtual machines most of all.
-struct SearchIndex::Image {
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-
-    static std::unique_ptr<Image> Allocate(std::uint64_t size) {
-        if (size > std::numeric_limits<std::size_t>::max() - kHugePage) return nullptr;
-        auto image = std::make_unique<Image>();
-        image->size = static_cast<std::size_t>(size);
-#ifdef __linux__
-        image->mapped = image->size + kHugePage;
-        void* mapping = mmap(nullptr, image->mapped, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED) return nullptr;
-        image->mapping = mapping;
-        madvise(mapping, image->mapped, MADV_HUGEPAGE);  // a hint: may well be ignored
-        const auto at = reinterpret_cast<std::uintptr_t>(mapping);
-        image->data = reinterpret_cast<unsigned char*>((at + kHugePage - 1) & ~(kHugePage - 1));
-#else
-        image->data = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(1, size)));
-        if (image->data == nullptr) return nullptr;
-#endif
-        return image;
-    }
-    ~Image() {
-#ifdef __linux__
-        if (mapping != nullptr) munmap(mapping, mapped);
-#else
-        std::free(data);
-#endif
-    }
-
-  private:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-#ifdef __linux__
-    void* mapping = nullptr;
-    std::size_t mapped = 0;
-#endif
-};
-
-SearchIndex::SearchIndex(std::string_view entry) {
-    const std::string_view bytes = CheckSearchEntry(entry);
-    std::unique_ptr<Image> image = Image::Allocate(bytes.size());
-    if (image == nullptr) Fail(messages::kIndexUnreadable);
-    std::memcpy(image->data, bytes.data(), bytes.size());
-    Open(std::move(image));
+SearchIndex::SearchIndex(std::string_view entry, const SearchBounds& bounds) {
+    CheckSearchEntry(entry);
+    auto copy = std::make_shared<const std::string>(entry);
+    image_ = std::make_unique<IndexImage>(
+        copy->size(), [copy](std::uint64_t offset, std::size_t count, char* target) {
+            copy->copy(target, count, static_cast<std::size_t>(offset));
+        });
+    Open(bounds);
 }
 
-SearchIndex::SearchIndex(std::uint64_t entrySize, const EntryReader& read) {
-    if (entrySize < kSearchHeaderSize) Fail(messages::kIndexTooShort);
-    std::string header(kSearchHeaderSize, '\0');
-    read(header.size(), header.data());
-    const std::uint64_t length = CheckHeader(header, entrySize);
-    // The length is the entry's own, which the store has checked against the file.
-    std::unique_ptr<Image> image = Image::Allocate(length);
-    if (image == nullptr) Fail(messages::kIndexUnreadable);
-    read(image->size, reinterpret_cast<char*>(image->data));
-    const Sha256Digest digest =
-        Sha256Of(std::string_view(reinterpret_cast<const char*>(image->data), image->size));
-    if (std::memcmp(digest.data(), header.data() + 24, digest.size()) != 0) {
-        Fail(messages::kIndexDigestMismatch);
-    }
-    Open(std::move(image));
+SearchIndex::SearchIndex(std::uint64_t entrySize, EntryReader read, const SearchBounds& bounds)
+    : image_(std::make_unique<IndexImage>(entrySize, std::move(read))) {
+    Open(bounds);
 }
 
-void SearchIndex::Open(std::unique_ptr<Image> image) {
-    image_ = std::move(image);
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        Fail(messages::kIndexUnreadable);
-    }
-    // Read only and never resized: the memory stays the index's, and goes after SQLite closes.
-    const auto length = static_cast<sqlite3_int64>(image_->size);
-    if (sqlite3_deserialize(db_, "main", image_->data, length, length,
-                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        sqlite3_close(db_);
-        Fail(messages::kIndexUnreadable);
-    }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+// Every page of the index takes a row in page_text and in pages_docsize, and more in the index
+// itself: never fewer bytes than this in all.
+constexpr std::uint64_t kLeastBytesPerPage = 16;
+
+void SearchIndex::Open(const SearchBounds& bounds) {
     try {
+        db_ = image_->Open();
+    } catch (const Error&) {
+        Fail(image_->Damaged() ? messages::kIndexDigestMismatch : messages::kIndexUnreadable);
+    }
+    try {
+        budget_ = std::make_unique<QueryBudget>(db_, bounds);
+        budget_->BeginOpening();
         AddUnpackFunction(db_);
         AddWordTokenizer(db_);
+        AddSpacelessTokenizer(db_);
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
-        const std::int64_t pages = Count(db_, "SELECT count(*) FROM page_text");
+        CheckIndexSchema(db_);
+        // The most pages the image's size allows, before anything is allocated for them.
+        const std::int64_t pages = Count(db_, "SELECT max(id) FROM page_text");
+        if (pages < 0 || static_cast<std::uint64_t>(pages) > image_->Size() / kLeastBytesPerPage ||
+            Count(db_, "SELECT count(*) FROM page_text") != pages) {
+            Fail(messages::kIndexWrongTables);
+        }
+        pages_ = static_cast<std::size_t>(pages);
         pageLengths_ = ReadRowLengths(db_, "pages_docsize", pages, kPageColumns);
         spacelessLengths_ = ReadRowLengths(db_, "spaceless_docsize", pages, kSpacelessColumns);
         AddFunctions(db_, pageLengths_, spacelessLengths_);
         Count(db_, "SELECT count(*) FROM pages WHERE pages MATCH 'folivra'");
-        Count(db_, "SELECT count(*) FROM spaceless");
     } catch (const Error&) {
+        const bool exceeded = budget_ && budget_->Exceeded();
+        const bool damaged = image_->Damaged();
+        budget_.reset();
         sqlite3_close(db_);
-        Fail(messages::kIndexWrongTables);
+        db_ = nullptr;
+        if (damaged) Fail(messages::kIndexDigestMismatch);
+        Fail(exceeded ? messages::kIndexTooCostly : messages::kIndexWrongTables);
     }
 }
 
 SearchIndex::~SearchIndex() {
+    budget_.reset();
     sqlite3_close(db_);
 }
 
-std::size_t SearchIndex::PageCount() const {
-    return static_cast<std::size_t>(Count(db_, "SELECT count(*) FROM page_text"));
+bool SearchIndex::Damaged() const {
+    return image_->Damaged();
 }
 
 std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t limit) const {
@@ -1007,6 +810,7 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
     }
     sql += " ORDER BY rank LIMIT ?6";
     std::vector<SearchHit> hits;
+    budget_->BeginQuery();
     try {
         Prepared best(db_, sql.c_str());
         if (words) {
@@ -1024,14 +828,15 @@ std::vector<SearchHit> SearchIndex::Search(std::string_view typed, std::size_t l
             sqlite3_reset(page.get());
             page.Bind(1, best.Int(0));
             if (!page.Step()) continue;
-            hits.push_back({page.Text(0), page.Text(1),
-                            words
-                                ? best.Text(1)
-                                : SpacelessSnippet(page.Text(2), query.terms, MarkText(kMarkStart),
-                                                   MarkText(kMarkEnd), "\xE2\x80\xA6")});
+            const std::string snippet =
+                words ? best.Text(1)
+                      : SpacelessSnippet(page.Text(2), query.terms, MarkText(kMarkStart),
+                                         MarkText(kMarkEnd), "\xE2\x80\xA6");
+            hits.push_back({page.Text(0), CutToLength(page.Text(1), kMaxTitleBytes),
+                            CutToLength(snippet, kMaxSnippetBytes)});
         }
     } catch (const Error&) {
-        return {};  // SQLite refused the query: it finds nothing
+        return {};  // SQLite refused the query, or it took too long: it finds nothing
     }
     return hits;
 }

@@ -9,38 +9,42 @@
 #include <string_view>
 #include <vector>
 
+#include "index_image.h"
 #include "page_text.h"
+#include "query_bounds.h"
 
 struct sqlite3;
 
 namespace folivra {
 
-// The search index entry: a small header, then an SQLite database image: the pages' titles and
-// compressed text, and two FTS5 tables that index them.
-// The header is checked, digest included, before SQLite sees a byte of the database.
+// The search index entry: a small header, the digests of the database image's blocks, then the
+// image: an SQLite database of the pages' titles and compressed text, and two FTS5 tables that
+// index them. The header and the list are checked before SQLite sees a byte of the database,
+// each block of the image before SQLite reads from it.
 //
 //   offset  size  field
 //   0       8     mark "FVSEARCH"
 //   8       4     format version, unsigned little-endian (kSearchFormatVersion)
 //   12      4     zero (reserved)
-//   16      8     length of the database image, unsigned little-endian
-//   24      32    SHA-256 of the database image
-//   56      n     the database image (an SQLite file)
+//   16      8     length n of the database image, unsigned little-endian
+//   24      32    SHA-256 of the list of block digests that follows
+//   56      32 b  SHA-256 of each block of kIndexBlockSize bytes of the image, the last one
+//                 shorter; b = n / kIndexBlockSize, rounded up
+//   56+32b  n     the database image (an SQLite file)
 inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
-inline constexpr std::uint32_t kSearchFormatVersion = 4;
+inline constexpr std::uint32_t kSearchFormatVersion = 5;
 inline constexpr std::size_t kSearchHeaderSize = 56;
 
-// The database image inside an entry, after its header and digest were checked; throws Error
-// ("The search index ...") naming what is wrong.
+// The header and block digests of an entry that holds this image.
+std::string SearchEntryHeader(std::string_view image);
+
+// The database image inside an entry, after its header and every digest were checked; throws
+// Error ("The search index ...") naming what is wrong.
 std::string_view CheckSearchEntry(std::string_view entry);
 
 // The format version that an index entry's header gives, or 0 when the entry does not begin
 // with the mark and a version.
 std::uint32_t SearchEntryVersion(std::string_view entry);
-
-// Registers the word table's tokenizer ("folivra_words") on a connection: the index's word
-// table cannot be read or asked without it. Throws Error.
-void AddWordTokenizer(sqlite3* db);
 
 // A page's text made ready for the index: its text compressed and its runs of scripts written
 // without spaces found. Any thread may make one.
@@ -94,35 +98,37 @@ struct SearchHit {
 inline constexpr char kMarkStart = '\x02';
 inline constexpr char kMarkEnd = '\x03';
 
-// Reads the next count bytes of an entry, from its start on, into target; throws Error when it
-// cannot.
-using EntryReader = std::function<void(std::size_t count, char* target)>;
-
-// An index opened for searching, its header and digest checked.
+// An index opened for searching: its header, the digests of its blocks and its tables checked,
+// every use bounded in time and memory.
 class SearchIndex {
   public:
-    // From an entry held in memory. Throws Error ("The search index ...") when it cannot be used.
-    explicit SearchIndex(std::string_view entry);
-    // From an entry of entrySize bytes that read gives, read straight into the memory SQLite
-    // searches (no second copy of a large index): the header first, checked before anything is
-    // allocated, then the image. Throws as above, or what read throws.
-    SearchIndex(std::uint64_t entrySize, const EntryReader& read);
+    // From an entry held in memory (copied), every byte checked first, as verify does. Throws
+    // Error ("The search index ...") when it cannot be used.
+    explicit SearchIndex(std::string_view entry, const SearchBounds& bounds = {});
+    // From an entry of entrySize bytes that read gives: the header and the list of digests read
+    // and checked at once, the image's blocks as searches first need them, so that opening costs
+    // the same whatever the index's size. Throws as above, or what read throws.
+    SearchIndex(std::uint64_t entrySize, EntryReader read, const SearchBounds& bounds = {});
     ~SearchIndex();
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    std::size_t PageCount() const;
+    std::size_t PageCount() const { return pages_; }
     // The best pages for the typed UTF-8 text, best first, at most limit of them; snippets are
-    // made for these rows only. Nothing typed is an error: a query SQLite refuses finds nothing.
+    // made for these rows only, titles and snippets cut to a readable length. Nothing typed is
+    // an error: a query SQLite refuses, or that takes more than its bounds, finds nothing.
     std::vector<SearchHit> Search(std::string_view typed, std::size_t limit) const;
+    // True once a block of the image read for a search did not match its digest.
+    bool Damaged() const;
 
   private:
-    struct Image;  // the database image's memory, freed after SQLite has closed it
-    void Open(std::unique_ptr<Image> image);
+    void Open(const SearchBounds& bounds);
 
-    std::unique_ptr<Image> image_;
+    std::unique_ptr<IndexImage> image_;  // outlives the connection, which reads from it
+    std::unique_ptr<QueryBudget> budget_;
     std::vector<std::uint32_t> pageLengths_;  // in tokens, by row id and column; see folivra_rank
     std::vector<std::uint32_t> spacelessLengths_;  // likewise for the spaceless table
+    std::size_t pages_ = 0;
     sqlite3* db_ = nullptr;
 };
 

@@ -16,6 +16,8 @@ inline constexpr std::string_view kIndexTruncated =
 inline constexpr std::string_view kIndexDigestMismatch = "is damaged: its digest does not match";
 inline constexpr std::string_view kIndexUnreadable = "cannot be read by SQLite";
 inline constexpr std::string_view kIndexWrongTables = "does not hold the expected tables";
+inline constexpr std::string_view kIndexTooCostly =
+    "takes more time or memory to open than its size allows";
 inline std::string IndexNewerVersion(unsigned version) {
     return "was built by a newer version of Folivra (format " + std::to_string(version) + ")";
 }
@@ -38,6 +40,15 @@ inline constexpr std::string_view kPageLooksBinary = "not indexed: it holds bina
 inline constexpr std::string_view kPageTooLarge = "only the first 4 MiB of its text were indexed";
 inline std::string PageUnknownCharset(std::string_view charset, std::string_view used) {
     return "unknown character set '" + std::string(charset) + "', read as " + std::string(used);
+}
+
+// What pack's summary adds when it left pages that only send the reader elsewhere out of the
+// index; "" for none.
+inline std::string RedirectsNotIndexed(std::size_t pages) {
+    if (pages == 0) return {};
+    return "; " + std::to_string(pages) +
+           (pages == 1 ? " page that only redirects" : " pages that only redirect") +
+           " left out of the search index";
 }
 
 // How folivra-pack describes a publication's search (info, verify, check).

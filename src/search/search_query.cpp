@@ -101,6 +101,10 @@ SearchQuery BuildSearchQuery(std::string_view typed) {
     return query;
 }
 
+bool TooShortToSearch(std::string_view typed) {
+    return BuildSearchQuery(typed).Empty() && !SpacelessRuns(typed).empty();
+}
+
 namespace {
 
 // Calls spaceless(at, n) for every character of a spaceless script in a UTF-8 text, and

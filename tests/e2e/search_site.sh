@@ -1,7 +1,8 @@
 # Packs a small site in several languages and character sets and searches it with the reader's
 # own search code: accents, letter case, prefixes, a word only in a title, a word only inside a
-# script (never found), a page in another character set, Japanese by trigrams; then --no-search
-# and a damaged index.
+# script (never found), a page in another character set, Chinese and Japanese words of two
+# characters and more, a page that only redirects (left out), an exact title first; then
+# --no-search and a damaged index.
 source "$(dirname "$0")/lib.sh"
 PROBE=$3
 
@@ -18,11 +19,25 @@ printf '<script>var zebrafishsecret = 1;</script><style>.stylishsecret{}</style>
     >"$SITE/search/script.htm"
 printf '<meta charset="Shift_JIS"><title>Tokyo</title><p>%s</p>' \
     "$(printf '東京大学の研究について' | iconv -f UTF-8 -t SHIFT_JIS)" >"$SITE/search/ja.xhtml"
+printf '<meta charset="utf-8"><title>安装指南</title><h1>系统要求</h1><p>安装软件之前，请检查内核版本。</p>' \
+    >"$SITE/search/zh.htm"
+printf '<meta charset="utf-8"><title>ネットワーク設定</title><p>設定ファイルを編集します。</p>' >"$SITE/search/ja-net.htm"
+# A page that only sends the reader elsewhere, as rustdoc writes thousands of them.
+printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Redirection</title>
+<meta http-equiv="refresh" content="0;URL='"'"'es.htm'"'"'"></head><body><p>Redirecting to
+<a href="es.htm">quokkaredirect es.htm</a>...</p></body></html>' >"$SITE/search/moved.html"
+# The page whose title is the query comes before pages that mention it more often.
+printf '<title>Lighthouse keeping manual</title><p>Lighthouse lighthouse lighthouse.</p>' >"$SITE/search/lh-long.htm"
+printf '<title>Lighthouse</title><p>The tower.</p>' >"$SITE/search/lh.htm"
+printf '<title>Coasts</title><h2>Lighthouse</h2><p>Lighthouse lighthouse lighthouse lighthouse.</p>' \
+    >"$SITE/search/lh-heading.htm"
 printf 'stylesheetonly { }' >"$SITE/search/words.css"
 { printf '<p>binarypage'; head -c 2000 /dev/zero; } >"$SITE/search/binary.htm"
 
 book=$SCRATCH/book
-"$PACK" pack "$SITE" -o "$book" --reader "$READER" >/dev/null 2>"$SCRATCH/warnings"
+"$PACK" pack "$SITE" -o "$book" --reader "$READER" >"$SCRATCH/summary" 2>"$SCRATCH/warnings"
+grep -qF "; 1 page that only redirects left out of the search index" "$SCRATCH/summary" ||
+    fail "the summary does not count the redirecting page: $(cat "$SCRATCH/summary")"
 grep -qF "warning: search/binary.htm: not indexed: it holds binary data" "$SCRATCH/warnings" ||
     fail "no warning for the binary page: $(cat "$SCRATCH/warnings")"
 
@@ -49,7 +64,14 @@ finds stylishsecret
 finds stylesheetonly
 finds binarypage
 finds 東京大学 search/ja.xhtml
-finds 研究 # two characters: too short for a script without spaces
+finds 研究 search/ja.xhtml
+finds 安装 search/zh.htm
+finds 内核 search/zh.htm
+finds 系统 search/zh.htm
+finds 設定 search/ja-net.htm
+finds 東 # one character: too short for a script without spaces
+finds quokkaredirect # the redirecting page is not indexed
+finds lighthouse search/lh.htm search/lh-long.htm search/lh-heading.htm
 finds '"' 
 finds 'NEAR(' 
 "$PROBE" "$book" educacion | grep -qF $'La [educación] pública.' || fail "the snippet does not mark the match"
@@ -74,7 +96,11 @@ sed 's/^BUTTON12=.*/BUTTON12=true|77|15|Search/' "$SITE/folivra.settings" >"$SCR
 # check explains it.
 read -r position size _ < <("$PACK" list "$book" | grep "/\.folivra/search-index  (reserved)$")
 cp "$book" "$SCRATCH/damaged"
-at=$((position + size / 2))
+# The flipped byte lies in the image's first block, which opening reads: the entry is a 56-byte
+# header, 32 bytes of digest for each 64 KiB block of the image, then the image.
+blocks=1
+while [ $(((size - 56 - 32 * blocks + 65535) / 65536)) -ne "$blocks" ]; do blocks=$((blocks + 1)); done
+at=$((position + 56 + 32 * blocks + 2000))
 byte=$(od -An -tu1 -j "$at" -N1 "$book" | tr -d ' ')
 printf "\\$(printf %03o $(((byte + 1) % 256)))" | dd of="$SCRATCH/damaged" bs=1 seek="$at" conv=notrunc 2>/dev/null
 [ "$("$PROBE" "$SCRATCH/damaged" educacion)" = \

@@ -23,6 +23,34 @@ TEST(ExtractPageText, TitleHeadingsAndBodyWithoutScriptsOrStyles) {
     EXPECT_TRUE(text.warnings.empty());
 }
 
+// A page that only sends the reader elsewhere: a refresh to a target within a few seconds and
+// little text besides. A refresh without a target, a slow one, or a page with much to read is a
+// page like any other.
+TEST(ExtractPageText, TellsPagesThatOnlyRedirect) {
+    const std::string longText(1100, 'x');
+    const struct {
+        std::string page;
+        bool redirect;
+    } cases[] = {
+        {"<title>Redirection</title><meta http-equiv=\"refresh\" content=\"0;URL=../x.html\">"
+         "<p>Redirecting to <a href=../x.html>../x.html</a>...</p>",
+         true},
+        {"<meta http-equiv=\"Refresh\" content=\"0;URL='write/a.html'\"><p>Redirecting...</p>",
+         true},
+        {"<META HTTP-EQUIV=refresh CONTENT=\"3, url = b.htm\"><p>Moved.</p>", true},
+        {"<meta http-equiv=\"refresh\" content=\"0\"><p>Reloads itself.</p>", false},
+        {"<meta http-equiv=\"refresh\" content=\"0; url=\"><p>No target.</p>", false},
+        {"<meta http-equiv=\"refresh\" content=\"300; url=a.htm\"><p>Slow.</p>", false},
+        {"<meta http-equiv=\"refresh\" content=\"url=a.htm\"><p>No delay.</p>", false},
+        {"<meta name=\"refresh\" content=\"0; url=a.htm\"><p>Not a declaration.</p>", false},
+        {"<meta http-equiv=\"refresh\" content=\"0; url=a.htm\"><p>" + longText + "</p>", false},
+        {"<p>An ordinary page.</p>", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractPageText(c.page, k1252).redirect, c.redirect) << c.page;
+    }
+}
+
 TEST(ExtractPageText, BrokenMarkupIsRecovered) {
     const PageText text = ExtractPageText("<p>one<td>two</b></i><h3>three<p>four<<>>five", k1252);
     EXPECT_EQ(text.headings, "three");

@@ -6,9 +6,10 @@
 #include <map>
 
 #include "error.h"
+#include "result_text.h"
 #include "search_messages.h"
 #include "search_query.h"
-#include "sha256.h"
+#include "tokenizers.h"
 
 namespace folivra {
 namespace {
@@ -57,7 +58,14 @@ TEST(SearchIndex, FindsWordsWhateverTheirCaseAccentsOrEnding) {
         {"灯塔看守", {"zh/title.htm", "zh/heading.htm", "zh/body.htm"}},
         {"東京大学", {"ja/\x93\x8C.htm"}},
         {"大学の研", {"ja/\x93\x8C.htm"}},
-        {"東京", {}},  // two characters: below the trigram length
+        // Two characters, at the start, inside and at the end of a run; one is too few.
+        {"東京", {"ja/\x93\x8C.htm"}},
+        {"研究", {"ja/\x93\x8C.htm"}},
+        {"つい", {"ja/\x93\x8C.htm"}},
+        {"灯塔", {"zh/title.htm", "zh/heading.htm", "zh/body.htm"}},
+        {"海岸", {"zh/heading.htm", "zh/title.htm"}},
+        {"東", {}},
+        {"京大 educacion", {}},
         {"\"", {}},
         {"AND", {"body.htm"}},  // a plain word, found in "keepers and lighthouses"
         {"NEAR(", {}},
@@ -116,7 +124,14 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
         {{{5, "alpha"}, {30, "alpha"}, {31, "beta"}},
          "alpha beta",
          "\xE2\x80\xA6w25 w26 w27 w28 w29 \x02"
-         "alpha beta\x03 w32 w33 w34 w35 w36\xE2\x80\xA6"},
+         "alpha\x03 \x02"
+         "beta\x03 w32 w33 w34 w35 w36\xE2\x80\xA6"},
+        // Each match has marks of its own, never one pair across punctuation.
+        {{{5, "VACUUM"}, {6, "FULL."}, {7, "VACUUM"}, {8, "FULL"}},
+         "vacuum full",
+         "w0 w1 w2 w3 w4 \x02VACUUM\x03 \x02"
+         "FULL\x03. \x02VACUUM\x03 \x02"
+         "FULL\x03 w9 w10 w11\xE2\x80\xA6"},
         {{{5, "alpha"}, {30, "alpha"}},
          "alpha",
          "w0 w1 w2 w3 w4 \x02"
@@ -164,7 +179,7 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
         {"Debianパッケージ管理とapt-getの使い方", "debian apt-get",
          "\x02"
          "Debian\x03パッケージ管理と\x02"
-         "apt-get\x03の使い方"},
+         "apt\x03-\x02get\x03の使い方"},
         {"Intro " + repeated("あ", 100) + " alpha " + repeated("い", 100) + " omega", "alpha",
          "\xE2\x80\xA6" + repeated("あ", 31) + " \x02" + "alpha\x03 " + repeated("い", 31) +
              "\xE2\x80\xA6"},
@@ -185,17 +200,14 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(
         hits[0].snippet.starts_with("\x02"
-                                    "beacon beacon"))
+                                    "beacon\x03 \x02"
+                                    "beacon\x03"))
         << hits[0].snippet;
 }
 
 std::string WithImage(std::string_view image, std::uint32_t version = kSearchFormatVersion) {
-    std::string entry(kSearchIndexMark);
-    for (int i = 0; i < 4; ++i) entry += static_cast<char>((version >> (8 * i)) & 0xFF);
-    entry.append(4, '\0');
-    for (int i = 0; i < 8; ++i) entry += static_cast<char>((image.size() >> (8 * i)) & 0xFF);
-    const Sha256Digest digest = Sha256Of(image);
-    entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    std::string entry = SearchEntryHeader(image);
+    for (int i = 0; i < 4; ++i) entry[8 + i] = static_cast<char>((version >> (8 * i)) & 0xFF);
     return entry.append(image);
 }
 
@@ -203,7 +215,7 @@ std::string WithImage(std::string_view image, std::uint32_t version = kSearchFor
 sqlite3* OpenImage(const std::string& entry) {
     sqlite3* db = nullptr;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
-    const std::string image = entry.substr(kSearchHeaderSize);
+    const std::string image(CheckSearchEntry(entry));
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     image.copy(reinterpret_cast<char*>(copy), image.size());
     if (sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
@@ -213,6 +225,7 @@ sqlite3* OpenImage(const std::string& entry) {
         return nullptr;
     }
     AddWordTokenizer(db);
+    AddSpacelessTokenizer(db);
     return db;
 }
 
@@ -241,7 +254,7 @@ struct DamageCase {
 
 TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
     const std::string good = SampleEntry();
-    const std::string image = good.substr(kSearchHeaderSize);
+    const std::string image(CheckSearchEntry(good));
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 1);
     std::string badMark = good;
@@ -271,17 +284,37 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
         {"spaceless row size of a row not there",
          ChangedEntry(good, "UPDATE spaceless_docsize SET id = 99 WHERE id = 6"),
          std::string(messages::kIndexWrongTables)},
+        // Objects of anyone else's, or ours said otherwise: only the schema the index is
+        // written with is read.
+        {"a view of its own", ChangedEntry(good, "CREATE VIEW extra AS SELECT 1"),
+         std::string(messages::kIndexWrongTables)},
+        {"a trigger",
+         ChangedEntry(good, "CREATE TRIGGER t AFTER INSERT ON page_text BEGIN SELECT 1; END"),
+         std::string(messages::kIndexWrongTables)},
+        {"an index", ChangedEntry(good, "CREATE INDEX titles ON page_text(title)"),
+         std::string(messages::kIndexWrongTables)},
+        {"a table", ChangedEntry(good, "CREATE TABLE extra(a)"),
+         std::string(messages::kIndexWrongTables)},
+        {"the kept text as an endless view",
+         ChangedEntry(good,
+                      "DROP VIEW page_content; CREATE VIEW page_content AS WITH RECURSIVE "
+                      "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i AS id, '' AS "
+                      "path, '' AS title, '' AS headings, '' AS body FROM n"),
+         std::string(messages::kIndexWrongTables)},
+        // More pages than an image of its size can hold: nothing is allocated for them.
+        {"a row id beyond the image's size",
+         ChangedEntry(good, "UPDATE page_text SET id = 100000000 WHERE id = 9"),
+         std::string(messages::kIndexWrongTables)},
     };
-    // The same from memory and read from a store straight into SQLite's memory.
+    // The same from memory and read from a store block by block.
     const auto opens = {
         +[](const std::string& entry) { SearchIndex index(entry); },
         +[](const std::string& entry) {
-            std::size_t at = 0;
-            SearchIndex index(entry.size(), [&](std::size_t count, char* target) {
-                ASSERT_LE(at + count, entry.size());
-                entry.copy(target, count, at);
-                at += count;
-            });
+            SearchIndex index(entry.size(),
+                              [&](std::uint64_t offset, std::size_t count, char* target) {
+                                  ASSERT_LE(offset + count, entry.size());
+                                  entry.copy(target, count, static_cast<std::size_t>(offset));
+                              });
         },
     };
     for (const auto open : opens) {
@@ -371,7 +404,145 @@ TEST(SearchIndex, RanksTheWordAsTypedAboveLongerWordsItBegins) {
     // The whole word is asked only to rank: the snippet marks each match once.
     const std::vector<SearchHit> hits = index.Search("qstring holds", 10);
     ASSERT_FALSE(hits.empty());
-    EXPECT_EQ(hits.front().snippet, "A \x02QString holds\x03 text.");
+    EXPECT_EQ(hits.front().snippet, "A \x02QString\x03 \x02holds\x03 text.");
+}
+
+// An index of many pages, which takes many blocks: page n has the words "common" and "wn" (n
+// spelled out by its digits' names, "wonetwo") and a body of some length.
+std::string ManyPagesEntry(int pages) {
+    static const char* const digits[] = {"zero", "one", "two",   "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+    SearchIndexBuilder builder;
+    for (int n = 0; n < pages; ++n) {
+        std::string word = "w";
+        for (const char digit : std::to_string(n)) word += digits[digit - '0'];
+        std::string body = "common " + word;
+        for (int i = 0; i < 40; ++i) body += " filler" + std::to_string((n * 7 + i) % 500);
+        builder.AddPage("p" + std::to_string(n) + ".htm", Page("Page " + word, "", body));
+    }
+    return builder.Finish();
+}
+
+// A large index is opened without reading it whole: its blocks are read and checked as searches
+// need them, and a damaged one is found when read, the index then said to be damaged.
+TEST(SearchIndex, ReadsAndChecksBlocksAsSearchesNeedThem) {
+    const std::string entry = ManyPagesEntry(3000);
+    const std::string_view image = CheckSearchEntry(entry);
+    ASSERT_GT(image.size(), 8 * kIndexBlockSize);
+    std::uint64_t read = 0;
+    const auto reader = [&](const std::string& bytes) {
+        return [&read, &bytes](std::uint64_t offset, std::size_t count, char* target) {
+            read += count;
+            bytes.copy(target, count, static_cast<std::size_t>(offset));
+        };
+    };
+    {
+        const SearchIndex index(entry.size(), reader(entry));
+        EXPECT_EQ(index.PageCount(), 3000u);
+        EXPECT_LT(read, entry.size() / 2);
+        const std::vector<SearchHit> hits = index.Search("wonetwothree", 10);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].storePath, "p123.htm");
+        EXPECT_LT(read, entry.size() / 2);
+        EXPECT_FALSE(index.Damaged());
+    }
+    // One byte changed in each block in turn: never a result from a damaged block.
+    const std::size_t imageAt = entry.size() - image.size();
+    for (std::size_t block = 0; block * kIndexBlockSize < image.size(); ++block) {
+        std::string damaged = entry;
+        const std::size_t at = imageAt + block * kIndexBlockSize + 100;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+        try {
+            const SearchIndex index(damaged.size(), reader(damaged));
+            for (const char* typed : {"common", "wonetwothree", "filler", "page"}) {
+                const bool before = index.Damaged();
+                const std::vector<SearchHit> hits = index.Search(typed, 20);
+                if (!before && index.Damaged()) {
+                    EXPECT_TRUE(hits.empty()) << block << typed;
+                }
+            }
+        } catch (const Error& error) {
+            EXPECT_EQ(error.what(), messages::SearchIndexProblem(messages::kIndexDigestMismatch))
+                << block;
+        }
+        EXPECT_THROW(CheckSearchEntry(damaged), Error) << block;
+    }
+}
+
+// Work on an index is bounded: a search or an opening that takes longer, or more memory, than
+// allowed ends, and finds nothing or refuses the index.
+TEST(SearchIndex, EveryUseOfAnIndexIsBoundedInTimeAndMemory) {
+    const std::string entry = ManyPagesEntry(300);
+    EXPECT_EQ(SearchIndex(entry).Search("common", 500).size(), 300u);
+    const SearchBounds noTime{.open = std::chrono::milliseconds(10000),
+                              .query = std::chrono::milliseconds(0)};
+    EXPECT_TRUE(SearchIndex(entry, noTime).Search("common", 500).empty());
+    const SearchBounds noMemory{.memory = 0};
+    try {
+        const SearchIndex index(entry, noMemory);
+        EXPECT_TRUE(index.Search("common", 500).empty());
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), messages::SearchIndexProblem(messages::kIndexTooCostly));
+    }
+    try {
+        const SearchIndex index(entry, SearchBounds{.open = std::chrono::milliseconds(0)});
+        ADD_FAILURE() << "opened without time to open";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.what(), messages::SearchIndexProblem(messages::kIndexTooCostly));
+    }
+}
+
+// Titles are cut to a readable length when a page is indexed, and again when a result is shown,
+// whatever the index holds; so are snippets.
+TEST(SearchIndex, TitlesAndSnippetsAreCutToAReadableLength) {
+    const std::string longTitle = "Lighthouse " + std::string(1 << 20, 'x');
+    std::string longWord(1 << 20, 'y');
+    SearchIndexBuilder builder;
+    builder.AddPage("long.htm", Page(longTitle, "", "lighthouse " + longWord));
+    const SearchIndex built(builder.Finish());
+    const std::string crafted =
+        ChangedEntry(SampleEntry(),
+                     "UPDATE page_text SET title = 'Lighthouse ' || printf('%.*c', 1000000, "
+                     "'z') WHERE id = 4");
+    const SearchIndex craftedIndex(crafted);
+    for (const SearchIndex* index : {&built, &craftedIndex}) {
+        const std::vector<SearchHit> hits = index->Search("lighthouse", 10);
+        ASSERT_FALSE(hits.empty());
+        for (const SearchHit& hit : hits) {
+            EXPECT_LE(hit.title.size(), kMaxTitleBytes + 3);
+            EXPECT_LE(hit.snippet.size(), kMaxSnippetBytes + 4);
+        }
+        EXPECT_TRUE(hits[0].title.starts_with("Lighthouse ")) << hits[0].title.substr(0, 20);
+    }
+    const struct {
+        std::string text;
+        std::size_t max;
+        std::string cut;
+    } cuts[] = {
+        {"short", 10, "short"},
+        {"two words here", 7, "two\xE2\x80\xA6"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xE2\x80\xA6"},  // never inside a character
+        {"ab \x02marked words\x03", 12, "ab \x02marked\x03\xE2\x80\xA6"},
+    };
+    for (const auto& c : cuts) EXPECT_EQ(CutToLength(c.text, c.max), c.cut) << c.text;
+}
+
+// The whole query in a title comes first, an exact title first of all, the shorter title before
+// the longer; then the whole query in a heading; then the rest.
+TEST(SearchIndex, RanksExactAndShortTitlesFirstThenHeadings) {
+    SearchIndexBuilder builder;
+    std::string many;
+    for (int i = 0; i < 50; ++i) many += "lifetime elision of lifetimes ";
+    builder.AddPage("body.htm", Page("Generic types", "", many));
+    builder.AddPage("heading.htm", Page("Validating references", "Lifetimes", "Some text."));
+    builder.AddPage("longer.htm", Page("Lifetime elision in impl blocks", "", "Text."));
+    builder.AddPage("exact.htm", Page("Lifetimes", "", "Text."));
+    builder.AddPage("other.htm", Page("Other", "", "Nothing."));
+    const SearchIndex index(builder.Finish());
+    EXPECT_EQ(Paths(index.Search("lifetime", 10)),
+              (std::vector<std::string>{"exact.htm", "longer.htm", "heading.htm", "body.htm"}));
+    EXPECT_EQ(Paths(index.Search("lifetime elision", 10)),
+              (std::vector<std::string>{"longer.htm", "body.htm"}));
 }
 
 // A hostile or damaged row of kept text loses its snippet, never the search.

@@ -29,7 +29,8 @@ TEST(BuildSearchQuery, TypedTextBecomesQuotedWords) {
         {"l'école", R"("l" AND ("école"* OR "école"))", ""},
         {"\xE2\x80\x9C", "\"\xE2\x80\x9C\"", ""},  // a curly quote is a word FTS5 finds empty
         {"東京大学", "", "\"東京大学\""},
-        {"東京", "", ""},  // too short for trigrams
+        {"東京", "", "\"東京\""},
+        {"東", "", ""},  // one character: the index keeps pairs and trigrams
         {"Tokyo 東京大学 guide", R"(("Tokyo"* OR "Tokyo") AND ("guide"* OR "guide"))",
          "\"東京大学\""},
         {"abc東京大学", R"(("abc"* OR "abc"))", "\"東京大学\""},

@@ -8,7 +8,6 @@
 #include "reserved_names.h"
 #include "search_index.h"
 #include "search_names.h"
-#include "sha256.h"
 #include "test_container.h"
 
 namespace folivra::pack {
@@ -79,15 +78,10 @@ TEST(VerifyCommandTest, NamesWhatTheReaderCouldNeverUse) {
 // An index entry of a format version, for a one-byte image, its digest right or wrong.
 std::string IndexEntry(std::uint32_t version, bool rightDigest) {
     const std::string image = "x";
-    std::string entry(kSearchIndexMark);
-    for (int i = 0; i < 4; ++i) entry += static_cast<char>((version >> (8 * i)) & 0xFF);
-    entry.append(4, '\0');
-    entry += static_cast<char>(image.size());
-    entry.append(7, '\0');
-    Sha256Digest digest = Sha256Of(image);
-    if (!rightDigest) digest[0] ^= 1;
-    entry.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-    return entry + image;
+    std::string entry = SearchEntryHeader(image) + image;
+    for (int i = 0; i < 4; ++i) entry[8 + i] = static_cast<char>((version >> (8 * i)) & 0xFF);
+    if (!rightDigest) entry[kSearchHeaderSize] = static_cast<char>(entry[kSearchHeaderSize] ^ 1);
+    return entry;
 }
 
 // An index that this tool cannot read because another version wrote it is no fault of the

@@ -19,6 +19,7 @@
 #include "publication_id.h"
 #include "reader_program.h"
 #include "search_entries.h"
+#include "search_messages.h"
 #include "settings_document.h"
 #include "settings_file.h"
 #include "source_folder.h"
@@ -170,6 +171,7 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     if (project.idIsNew) WriteIdFile(project.idFile, project.id);
     packed.summary =
         messages::PackedSummary(project.output.string(), authorFiles, project.id, hiddenSkipped);
+    packed.summary += messages::RedirectsNotIndexed(search.redirects);
     return packed;
 }
 

@@ -159,6 +159,10 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
             for (const std::string& warning : page.text.warnings) {
                 search.warnings.push_back({Severity::Warning, storePath, warning});
             }
+            if (page.text.redirect) {
+                ++search.redirects;
+                continue;
+            }
             builder.AddPage(storePath, page);
         }
         if (progress) progress(done, total);

@@ -21,14 +21,15 @@ struct SearchEntry {
     std::string_view image;
     std::unique_ptr<SearchIndexBuilder> index;
     std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
+    std::size_t redirects = 0;           // pages left out that only send the reader elsewhere
 };
 
 // The store path of the entry that BuildSearchEntry makes.
 std::string SearchEntryPath(bool leaveOut);
 
 // Reads every HTML page among the entries (store paths in the code page, files on disk) and
-// builds the index; with leaveOut, the mark instead. progress hears the bytes of pages indexed
-// so far and of all pages.
+// builds the index of all but those that only send the reader elsewhere; with leaveOut, the mark
+// instead. progress hears the bytes of pages indexed so far and of all pages.
 SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leaveOut,
                              const ProgressCallback& progress = {});
 
