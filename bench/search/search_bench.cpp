@@ -3,8 +3,9 @@
 //   search_bench query PUBLICATION WORD... loads the index and types each word (or words) letter
 //                                          by letter from the second letter on, timing every
 //                                          keystroke's search of 20 rows with their snippets
-// query prints "first_ms=… p50_ms=… p95_ms=… max_ms=… keystrokes=…" and, per full word,
-// "word <text> ms=<time of the whole word's search> hits=<rows>".
+// query prints "first_ms=… again_ms=… p50_ms=… p95_ms=… max_ms=… keystrokes=…" (the first query
+// with the index opening, then the same query again) and, per full word, "word <text> ms=<time of
+// the whole word's search> hits=<rows>".
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -94,8 +95,12 @@ int Query(const std::string& publication, const std::vector<std::string>& querie
         std::printf("unavailable: %s\n", search.Sentence().c_str());
         return 1;
     }
-    search.Search(queries.front().substr(0, 2), kRows);
+    const std::string firstQuery = queries.front().substr(0, 2);
+    search.Search(firstQuery, kRows);
     const double first = Ms(Clock::now() - start);
+    const Clock::time_point again = Clock::now();
+    search.Search(firstQuery, kRows);
+    const double second = Ms(Clock::now() - again);
 
     std::vector<double> keystrokes;
     std::vector<std::pair<std::string, std::pair<double, std::size_t>>> words;
@@ -108,8 +113,8 @@ int Query(const std::string& publication, const std::vector<std::string>& querie
             if (n == query.size()) words.push_back({query, {keystrokes.back(), hits}});
         }
     }
-    std::printf("first_ms=%.1f p50_ms=%.2f p95_ms=%.2f max_ms=%.2f keystrokes=%zu\n", first,
-                Percentile(keystrokes, 0.5), Percentile(keystrokes, 0.95),
+    std::printf("first_ms=%.1f again_ms=%.1f p50_ms=%.2f p95_ms=%.2f max_ms=%.2f keystrokes=%zu\n",
+                first, second, Percentile(keystrokes, 0.5), Percentile(keystrokes, 0.95),
                 Percentile(keystrokes, 1.0), keystrokes.size());
     for (const auto& [text, figures] : words) {
         std::printf("word %s ms=%.3f hits=%zu\n", text.c_str(), figures.first, figures.second);

@@ -755,10 +755,12 @@ void SearchIndex::Open(const SearchBounds& bounds) {
         if (Count(db_, "PRAGMA user_version") != kSearchFormatVersion)
             Fail(messages::kIndexWrongTables);
         CheckIndexSchema(db_);
-        // The most pages the image's size allows, before anything is allocated for them.
+        // The builder numbers pages from 1: the last row id is their number, which the image's
+        // size bounds, before anything is allocated for them. (Counting the rows would read the
+        // whole table, which holds the pages' text.)
         const std::int64_t pages = Count(db_, "SELECT max(id) FROM page_text");
         if (pages < 0 || static_cast<std::uint64_t>(pages) > image_->Size() / kLeastBytesPerPage ||
-            Count(db_, "SELECT count(*) FROM page_text") != pages) {
+            Count(db_, "SELECT min(id) FROM page_text") > 1) {
             Fail(messages::kIndexWrongTables);
         }
         pages_ = static_cast<std::size_t>(pages);
