@@ -2,8 +2,7 @@
 // first as a whole entry (header and block digests checked before SQLite sees anything); then as
 // the database image of an entry whose digests match, as a hostile publication would write it,
 // opened (its schema, row counts and sizes checked) and searched. Only the index's own errors may
-// come out, an accepted entry's database is exactly the bytes behind its digests, and every use
-// ends within its bounds.
+// come out, an accepted entry's database is whole, and every use ends within its bounds.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +23,13 @@ void ExpectIndexError(const folivra::Error& error) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
-        const std::string_view image = folivra::CheckSearchEntry(bytes);
-        if (image.data() + image.size() != bytes.data() + bytes.size()) __builtin_trap();
+        // An accepted entry's image makes an entry that gives the same image back.
+        const std::string image = folivra::CheckSearchEntry(bytes);
+        if (folivra::CheckSearchEntry(folivra::SearchEntryOf(image)) != image) __builtin_trap();
     } catch (const folivra::Error& error) {
         ExpectIndexError(error);
     }
-    const std::string entry = folivra::SearchEntryHeader(bytes) + std::string(bytes);
+    const std::string entry = folivra::SearchEntryOf(bytes);
     const folivra::SearchBounds bounds{.open = std::chrono::milliseconds(2000),
                                        .query = std::chrono::milliseconds(500),
                                        .memory = std::uint64_t{64} << 20};

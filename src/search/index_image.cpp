@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "error.h"
+#include "key_sync.h"
+#include "scrambler.h"
 #include "search_index.h"
 #include "search_messages.h"
 #include "sha256.h"
@@ -48,12 +51,24 @@ bool SameDigest(const Sha256Digest& digest, std::string_view expected) {
            std::memcmp(digest.data(), expected.data(), digest.size()) == 0;
 }
 
-// Where the image begins in an entry and how long it is, after the mark, the version and the
-// lengths were checked against the entry's size.
+// Where each part of an entry lies, from the image's length.
 struct Layout {
-    std::uint64_t imageOffset = 0, imageSize = 0;
+    std::uint64_t imageSize = 0, blocks = 0;
+
+    explicit Layout(std::uint64_t size) : imageSize(size), blocks(IndexBlockCount(size)) {}
+    std::uint64_t ListEnd() const { return kSearchHeaderSize + blocks * kDigestSize; }
+    // Where block n's bytes begin, after its key bytes.
+    std::uint64_t BlockAt(std::uint64_t n) const {
+        return ListEnd() + n * (kKeySyncBytes + kIndexBlockSize) + kKeySyncBytes;
+    }
+    std::uint64_t BlockSize(std::uint64_t n) const {
+        return std::min<std::uint64_t>(kIndexBlockSize, imageSize - n * kIndexBlockSize);
+    }
+    std::uint64_t EntrySize() const { return ListEnd() + blocks * kKeySyncBytes + imageSize; }
 };
 
+// The layout an entry's header gives, after the mark, the version and the lengths were checked
+// against the entry's size.
 Layout CheckHeader(std::string_view header, std::uint64_t entrySize) {
     if (entrySize < kSearchHeaderSize || header.size() < kSearchHeaderSize)
         Fail(messages::kIndexTooShort);
@@ -62,11 +77,10 @@ Layout CheckHeader(std::string_view header, std::uint64_t entrySize) {
     if (version > kSearchFormatVersion) Fail(messages::IndexNewerVersion(version));
     if (version < kSearchFormatVersion) Fail(messages::IndexOlderVersion(version));
     const std::uint64_t size = ReadLittleEndian(header, 16, 8);
-    const std::uint64_t room = entrySize - kSearchHeaderSize;
-    // The digests take 32 bytes for every 65,536 of the image: never an overflow below room.
-    if (size > room || IndexBlockCount(size) * kDigestSize != room - size)
-        Fail(messages::kIndexTruncated);
-    return {kSearchHeaderSize + IndexBlockCount(size) * kDigestSize, size};
+    // The digests and key bytes take 36 bytes for every 65,536 of the image: no overflow below
+    // the entry's size.
+    if (size > entrySize || Layout(size).EntrySize() != entrySize) Fail(messages::kIndexTruncated);
+    return Layout(size);
 }
 
 }  // namespace
@@ -80,52 +94,107 @@ std::uint32_t SearchEntryVersion(std::string_view entry) {
     return static_cast<std::uint32_t>(ReadLittleEndian(entry, 8, 4));
 }
 
-std::string SearchEntryHeader(std::string_view image) {
+SearchEntryParts MakeSearchEntry(std::string_view image) {
+    const Layout layout(image.size());
     const std::string digests = BlockDigests(image);
-    std::string header(kSearchIndexMark);
-    WriteLittleEndian(header, kSearchFormatVersion, 4);
-    WriteLittleEndian(header, 0, 4);
-    WriteLittleEndian(header, image.size(), 8);
+    SearchEntryParts parts;
+    std::string& own = parts.own;
+    own.append(kSearchIndexMark);
+    WriteLittleEndian(own, kSearchFormatVersion, 4);
+    WriteLittleEndian(own, 0, 4);
+    WriteLittleEndian(own, image.size(), 8);
     const Sha256Digest digest = Sha256Of(digests);
-    header.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-    return header + digests;
+    own.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    own.append(digests);
+    // Each block's key bytes follow from the key that the bytes before them leave: after the
+    // list, then after each block scrambled from the initial key.
+    std::vector<std::uint8_t> scratch(std::max<std::size_t>(own.size(), kIndexBlockSize));
+    std::uint16_t key = Scramble(reinterpret_cast<const std::uint8_t*>(own.data()), scratch.data(),
+                                 own.size(), scrambler::kInitialKey);
+    for (std::uint64_t n = 0; n < layout.blocks; ++n) {
+        const std::array<char, kKeySyncBytes> sync = KeySyncBytes(key);
+        own.append(sync.data(), sync.size());
+        const std::string_view block =
+            image.substr(n * kIndexBlockSize, static_cast<std::size_t>(layout.BlockSize(n)));
+        key = Scramble(reinterpret_cast<const std::uint8_t*>(block.data()), scratch.data(),
+                       block.size(), scrambler::kInitialKey);
+    }
+    const std::size_t listEnd = static_cast<std::size_t>(layout.ListEnd());
+    parts.pieces.push_back(std::string_view(own).substr(0, listEnd));
+    for (std::uint64_t n = 0; n < layout.blocks; ++n) {
+        parts.pieces.push_back(
+            std::string_view(own).substr(listEnd + n * kKeySyncBytes, kKeySyncBytes));
+        parts.pieces.push_back(
+            image.substr(n * kIndexBlockSize, static_cast<std::size_t>(layout.BlockSize(n))));
+    }
+    return parts;
 }
 
-std::string_view CheckSearchEntry(std::string_view entry) {
+std::string SearchEntryOf(std::string_view image) {
+    std::string entry;
+    for (const std::string_view piece : MakeSearchEntry(image).pieces) entry.append(piece);
+    return entry;
+}
+
+std::string CheckSearchEntry(std::string_view entry) {
     const Layout layout = CheckHeader(entry, entry.size());
     const std::string_view digests =
-        entry.substr(kSearchHeaderSize, layout.imageOffset - kSearchHeaderSize);
-    if (!SameDigest(Sha256Of(digests), entry.substr(24, kDigestSize)) ||
-        BlockDigests(entry.substr(layout.imageOffset)) != digests) {
+        entry.substr(kSearchHeaderSize, layout.ListEnd() - kSearchHeaderSize);
+    if (!SameDigest(Sha256Of(digests), entry.substr(24, kDigestSize))) {
         Fail(messages::kIndexDigestMismatch);
     }
-    return entry.substr(layout.imageOffset);
+    // Each block's key bytes must bring the running key back to the initial key, as the reader
+    // reads each block with it.
+    std::vector<std::uint8_t> scratch(kIndexBlockSize);
+    const auto scramble = [&](std::string_view bytes, std::uint16_t key) {
+        for (std::size_t at = 0; at < bytes.size(); at += scratch.size()) {
+            const std::string_view part = bytes.substr(at, scratch.size());
+            key = Scramble(reinterpret_cast<const std::uint8_t*>(part.data()), scratch.data(),
+                           part.size(), key);
+        }
+        return key;
+    };
+    std::uint16_t key = scramble(entry.substr(0, static_cast<std::size_t>(layout.ListEnd())),
+                                 scrambler::kInitialKey);
+    std::string image;
+    image.reserve(static_cast<std::size_t>(layout.imageSize));
+    for (std::uint64_t n = 0; n < layout.blocks; ++n) {
+        const auto at = static_cast<std::size_t>(layout.BlockAt(n));
+        if (scramble(entry.substr(at - kKeySyncBytes, kKeySyncBytes), key) !=
+            scrambler::kInitialKey) {
+            Fail(messages::kIndexDigestMismatch);
+        }
+        const std::string_view block =
+            entry.substr(at, static_cast<std::size_t>(layout.BlockSize(n)));
+        key = scramble(block, scrambler::kInitialKey);
+        image.append(block);
+    }
+    if (BlockDigests(image) != digests) Fail(messages::kIndexDigestMismatch);
+    return image;
 }
 
 IndexImage::IndexImage(std::uint64_t entrySize, EntryReader read) : read_(std::move(read)) {
     if (entrySize < kSearchHeaderSize) Fail(messages::kIndexTooShort);
     std::string header(kSearchHeaderSize, '\0');
-    read_(0, header.size(), header.data());
+    read_(0, header.size(), header.data(), KeyAtStart::Running);
     const Layout layout = CheckHeader(header, entrySize);
     size_ = layout.imageSize;
-    imageOffset_ = layout.imageOffset;
     // The list is 1/2048 of the image, which the store has checked against the file.
-    digests_.resize(imageOffset_ - kSearchHeaderSize);
-    read_(kSearchHeaderSize, digests_.size(), digests_.data());
+    digests_.resize(static_cast<std::size_t>(layout.ListEnd() - kSearchHeaderSize));
+    read_(kSearchHeaderSize, digests_.size(), digests_.data(), KeyAtStart::Running);
     if (!SameDigest(Sha256Of(digests_), std::string_view(header).substr(24, kDigestSize)))
         Fail(messages::kIndexDigestMismatch);
-    blocks_.resize(IndexBlockCount(size_));
+    blocks_.resize(static_cast<std::size_t>(layout.blocks));
 }
 
 IndexImage::~IndexImage() = default;
 
 const char* IndexImage::Block(std::uint64_t n) {
     if (blocks_[n]) return blocks_[n].get();
-    const std::uint64_t begin = n * kIndexBlockSize;
-    const auto length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kIndexBlockSize, size_ - begin));
-    auto block = std::make_unique<char[]>(length);
-    read_(imageOffset_ + begin, length, block.get());
+    const Layout layout(size_);
+    const auto length = static_cast<std::size_t>(layout.BlockSize(n));
+    auto block = std::make_unique_for_overwrite<char[]>(length);
+    read_(layout.BlockAt(n), length, block.get(), KeyAtStart::Initial);
     if (!SameDigest(Sha256Of(std::string_view(block.get(), length)),
                     std::string_view(digests_).substr(n * kDigestSize, kDigestSize))) {
         damaged_ = true;

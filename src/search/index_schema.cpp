@@ -20,7 +20,7 @@ namespace {
 // snippets of the rows shown.
 constexpr const char* kSchema = R"SQL(
 PRAGMA page_size = 4096;
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;
 CREATE TABLE page_text(id INTEGER PRIMARY KEY, path BLOB, title TEXT, packed BLOB);
 CREATE VIEW page_content AS SELECT id, path, title, unpacked_text(packed, 0) AS headings,
     unpacked_text(packed, 1) AS body FROM page_text;

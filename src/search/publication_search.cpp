@@ -2,13 +2,11 @@
 
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <utility>
-#include <vector>
 
 #include "container_file.h"
 #include "extract.h"
 #include "memory_stream.h"
+#include "scrambler.h"
 #include "search_messages.h"
 #include "search_names.h"
 
@@ -25,44 +23,6 @@ std::string OwnEntryBytes(const ContainerFile& container, std::string_view name)
     return stream.TakeBytes();
 }
 
-// Reads an entry at any place, as the index reads its blocks. The key that unscrambles a byte
-// depends on every stored byte before it; the container remembers it every MiB, which would make
-// each block read walk half a MiB on average. This remembers it every 64 KiB of the entry as it
-// passes them, so that a block costs about its own size: the first read deep into the entry
-// walks the bytes before it once, at memory speed.
-class KeyedReader {
-  public:
-    KeyedReader(std::shared_ptr<const ContainerFile> container, IndexEntry entry)
-        : container_(std::move(container)),
-          entry_(std::move(entry)),
-          keys_{container_->KeyAt(entry_, 0)} {}
-
-    void Read(std::uint64_t offset, std::size_t count, char* target) {
-        const std::uint64_t step = offset / kStep;
-        while (keys_.size() <= step) {
-            const std::uint64_t at = (keys_.size() - 1) * kStep;
-            keys_.push_back(container_->ReadEntry(entry_, at, kStep, keys_.back(), Scratch(kStep)));
-        }
-        std::uint16_t key = keys_[step];
-        const std::uint64_t at = step * kStep;
-        if (at < offset) key = container_->ReadEntry(entry_, at, offset - at, key, Scratch(kStep));
-        container_->ReadEntry(entry_, offset, count, key, target);
-        container_->CheckUnchanged();  // the keys came from this file's bytes
-    }
-
-  private:
-    static constexpr std::uint64_t kStep = 64 * 1024;
-    char* Scratch(std::size_t size) {
-        if (scratch_.size() < size) scratch_.resize(size);
-        return scratch_.data();
-    }
-
-    std::shared_ptr<const ContainerFile> container_;
-    IndexEntry entry_;
-    std::vector<std::uint16_t> keys_;  // at 0, kStep, 2 kStep… of the entry, as far as known
-    std::vector<char> scratch_;
-};
-
 }  // namespace
 
 PublicationSearch::PublicationSearch(const std::string& exePath) {
@@ -71,12 +31,17 @@ PublicationSearch::PublicationSearch(const std::string& exePath) {
         const auto entry = container_->FindOwn(kSearchIndexEntry);
         if (entry && entry->size > 0) {
             container_->CheckInStore(*entry);  // before anything is allocated for it
-            // The index reads its blocks as searches need them, for as long as it lasts.
-            auto reader = std::make_shared<KeyedReader>(container_, *entry);
+            // The index reads its blocks as searches need them, for as long as it lasts; each
+            // block is stored from the initial key, the header and list from the entry's start.
             index_ = std::make_unique<SearchIndex>(
                 static_cast<std::uint64_t>(entry->size),
-                [reader](std::uint64_t offset, std::size_t count, char* target) {
-                    reader->Read(offset, count, target);
+                [container = container_, entry = *entry](std::uint64_t offset, std::size_t count,
+                                                         char* target, KeyAtStart start) {
+                    const std::uint16_t key = start == KeyAtStart::Initial
+                                                  ? scrambler::kInitialKey
+                                                  : container->KeyAt(entry, offset);
+                    container->ReadEntry(entry, offset, count, key, target);
+                    container->CheckUnchanged();
                 });
             state_ = State::Ready;
         } else if (!OwnEntryBytes(*container_, kNotSearchableEntry).empty()) {

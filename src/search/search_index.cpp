@@ -693,7 +693,7 @@ void SearchIndexBuilder::AddPage(std::string_view storePath, const IndexablePage
     insertSpaceless_->Step();
 }
 
-SearchIndexParts SearchIndexBuilder::Complete() {
+SearchEntryParts SearchIndexBuilder::Complete() {
     insertText_.reset();
     insertPage_.reset();
     insertSpaceless_.reset();
@@ -706,18 +706,13 @@ SearchIndexParts SearchIndexBuilder::Complete() {
     sqlite3_int64 size = 0;
     const unsigned char* image = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (image == nullptr) throw Error("SQLite: the index could not be serialised");
-    SearchIndexParts parts;
-    parts.image =
-        std::string_view(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
-    parts.header = SearchEntryHeader(parts.image);
-    return parts;
+    return MakeSearchEntry(
+        std::string_view(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size)));
 }
 
 std::string SearchIndexBuilder::Finish() {
-    const SearchIndexParts parts = Complete();
     std::string entry;
-    entry.reserve(parts.header.size() + parts.image.size());
-    entry.append(parts.header).append(parts.image);
+    for (const std::string_view piece : Complete().pieces) entry.append(piece);
     return entry;
 }
 
@@ -725,7 +720,7 @@ SearchIndex::SearchIndex(std::string_view entry, const SearchBounds& bounds) {
     CheckSearchEntry(entry);
     auto copy = std::make_shared<const std::string>(entry);
     image_ = std::make_unique<IndexImage>(
-        copy->size(), [copy](std::uint64_t offset, std::size_t count, char* target) {
+        copy->size(), [copy](std::uint64_t offset, std::size_t count, char* target, KeyAtStart) {
             copy->copy(target, count, static_cast<std::size_t>(offset));
         });
     Open(bounds);

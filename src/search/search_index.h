@@ -18,9 +18,11 @@ struct sqlite3;
 namespace folivra {
 
 // The search index entry: a small header, the digests of the database image's blocks, then the
-// image: an SQLite database of the pages' titles and compressed text, and two FTS5 tables that
-// index them. The header and the list are checked before SQLite sees a byte of the database,
-// each block of the image before SQLite reads from it.
+// image's blocks, each after a few bytes that bring the scrambler's running key back to its start
+// (key_sync.h), so that any block can be read without the bytes before it. The image is an SQLite
+// database of the pages' titles and compressed text, and two FTS5 tables that index them. The
+// header and the list are checked before SQLite sees a byte of the database, each block before
+// SQLite reads from it.
 //
 //   offset  size  field
 //   0       8     mark "FVSEARCH"
@@ -30,17 +32,17 @@ namespace folivra {
 //   24      32    SHA-256 of the list of block digests that follows
 //   56      32 b  SHA-256 of each block of kIndexBlockSize bytes of the image, the last one
 //                 shorter; b = n / kIndexBlockSize, rounded up
-//   56+32b  n     the database image (an SQLite file)
+//   then, b times: kKeySyncBytes key bytes, and the next block of the image
 inline constexpr std::string_view kSearchIndexMark = "FVSEARCH";
-inline constexpr std::uint32_t kSearchFormatVersion = 5;
+inline constexpr std::uint32_t kSearchFormatVersion = 6;
 inline constexpr std::size_t kSearchHeaderSize = 56;
 
-// The header and block digests of an entry that holds this image.
-std::string SearchEntryHeader(std::string_view image);
+// The whole entry of an image, as the builder writes it (MakeSearchEntry's pieces joined).
+std::string SearchEntryOf(std::string_view image);
 
-// The database image inside an entry, after its header and every digest were checked; throws
-// Error ("The search index ...") naming what is wrong.
-std::string_view CheckSearchEntry(std::string_view entry);
+// The database image of an entry, after its header and every digest were checked; throws Error
+// ("The search index ...") naming what is wrong.
+std::string CheckSearchEntry(std::string_view entry);
 
 // The format version that an index entry's header gives, or 0 when the entry does not begin
 // with the mark and a version.
@@ -55,13 +57,6 @@ struct IndexablePage {
 };
 IndexablePage PrepareForIndex(PageText text);
 
-// An index entry in two parts: the header, then the database image, which lies in the builder's
-// memory and lasts as long as the builder.
-struct SearchIndexParts {
-    std::string header;
-    std::string_view image;
-};
-
 // Builds an index page by page in memory. Not copyable; one builder makes one entry.
 class SearchIndexBuilder {
   public:
@@ -73,10 +68,10 @@ class SearchIndexBuilder {
     // storePath in the publication's code page, the text in UTF-8.
     void AddPage(std::string_view storePath, const IndexablePage& page);
     void AddPage(std::string_view storePath, const PageText& text);
-    // Ends the index and gives the entry without copying the image. The builder is spent
-    // afterwards, and only kept for the image.
-    SearchIndexParts Complete();
-    // The whole entry in one string: header and database image.
+    // Ends the index and gives the entry without copying the image, whose blocks lie in the
+    // builder's memory. The builder is spent afterwards, and only kept for the image.
+    SearchEntryParts Complete();
+    // The whole entry in one string.
     std::string Finish();
 
   private:

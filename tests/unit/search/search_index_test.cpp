@@ -6,7 +6,9 @@
 #include <map>
 
 #include "error.h"
+#include "key_sync.h"
 #include "result_text.h"
+#include "scrambler.h"
 #include "search_messages.h"
 #include "search_query.h"
 #include "tokenizers.h"
@@ -206,9 +208,9 @@ TEST(SearchIndex, SnippetsShowTheWindowWithMostOfTheQuery) {
 }
 
 std::string WithImage(std::string_view image, std::uint32_t version = kSearchFormatVersion) {
-    std::string entry = SearchEntryHeader(image);
+    std::string entry = SearchEntryOf(image);
     for (int i = 0; i < 4; ++i) entry[8 + i] = static_cast<char>((version >> (8 * i)) & 0xFF);
-    return entry.append(image);
+    return entry;
 }
 
 // The entry's database opened as it is, to look at or change with SQL; nullptr if it will not.
@@ -310,11 +312,11 @@ TEST(SearchIndex, ADamagedEntryIsRefusedWithItsReason) {
     const auto opens = {
         +[](const std::string& entry) { SearchIndex index(entry); },
         +[](const std::string& entry) {
-            SearchIndex index(entry.size(),
-                              [&](std::uint64_t offset, std::size_t count, char* target) {
-                                  ASSERT_LE(offset + count, entry.size());
-                                  entry.copy(target, count, static_cast<std::size_t>(offset));
-                              });
+            SearchIndex index(entry.size(), [&](std::uint64_t offset, std::size_t count,
+                                                char* target, KeyAtStart) {
+                ASSERT_LE(offset + count, entry.size());
+                entry.copy(target, count, static_cast<std::size_t>(offset));
+            });
         },
     };
     for (const auto open : opens) {
@@ -427,11 +429,11 @@ std::string ManyPagesEntry(int pages) {
 // need them, and a damaged one is found when read, the index then said to be damaged.
 TEST(SearchIndex, ReadsAndChecksBlocksAsSearchesNeedThem) {
     const std::string entry = ManyPagesEntry(3000);
-    const std::string_view image = CheckSearchEntry(entry);
+    const std::string image = CheckSearchEntry(entry);
     ASSERT_GT(image.size(), 8 * kIndexBlockSize);
     std::uint64_t read = 0;
     const auto reader = [&](const std::string& bytes) {
-        return [&read, &bytes](std::uint64_t offset, std::size_t count, char* target) {
+        return [&read, &bytes](std::uint64_t offset, std::size_t count, char* target, KeyAtStart) {
             read += count;
             bytes.copy(target, count, static_cast<std::size_t>(offset));
         };
@@ -447,10 +449,11 @@ TEST(SearchIndex, ReadsAndChecksBlocksAsSearchesNeedThem) {
         EXPECT_FALSE(index.Damaged());
     }
     // One byte changed in each block in turn: never a result from a damaged block.
-    const std::size_t imageAt = entry.size() - image.size();
+    const std::size_t blocks = IndexBlockCount(image.size());
+    const std::size_t imageAt = kSearchHeaderSize + 32 * blocks + kKeySyncBytes;
     for (std::size_t block = 0; block * kIndexBlockSize < image.size(); ++block) {
         std::string damaged = entry;
-        const std::size_t at = imageAt + block * kIndexBlockSize + 100;
+        const std::size_t at = imageAt + block * (kKeySyncBytes + kIndexBlockSize) + 100;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
         try {
             const SearchIndex index(damaged.size(), reader(damaged));

@@ -78,7 +78,7 @@ TEST(VerifyCommandTest, NamesWhatTheReaderCouldNeverUse) {
 // An index entry of a format version, for a one-byte image, its digest right or wrong.
 std::string IndexEntry(std::uint32_t version, bool rightDigest) {
     const std::string image = "x";
-    std::string entry = SearchEntryHeader(image) + image;
+    std::string entry = SearchEntryOf(image);
     for (int i = 0; i < 4; ++i) entry[8 + i] = static_cast<char>((version >> (8 * i)) & 0xFF);
     if (!rightDigest) entry[kSearchHeaderSize] = static_cast<char>(entry[kSearchHeaderSize] ^ 1);
     return entry;
@@ -103,11 +103,11 @@ TEST(VerifyCommandTest, TellsAnIndexOfAnotherFormatFromADamagedOne) {
          "The search index is damaged: its digest does not match."},
     };
     for (const auto& c : cases) {
-        const auto [status, output] = Verify(
-            ContainerOf({{kId, "TITLE=Book"},
-                         {"index.htm", "<p>"},
-                         {ReservedStoreName(kSearchIndexEntry), c.entry}})
-                .Bytes());
+        const auto [status, output] =
+            Verify(ContainerOf({{kId, "TITLE=Book"},
+                                {"index.htm", "<p>"},
+                                {ReservedStoreName(kSearchIndexEntry), c.entry}})
+                       .Bytes());
         EXPECT_EQ(status, c.status) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }

@@ -164,7 +164,7 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     for (CheckFinding& warning : search.warnings) packed.findings.push_back(std::move(warning));
 
     ProgressBar bar("Writing ");
-    writer.Finish({search.first, search.image},
+    writer.Finish(search.parts.pieces,
                   [&](std::uint64_t written, std::uint64_t total) { bar.Update(written, total); });
     bar.Finish();
     out.Commit(OutputFile::Mode::Executable);

@@ -124,7 +124,8 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
                              const ProgressCallback& progress) {
     SearchEntry search;
     if (leaveOut) {
-        search.first = kNotSearchableText;
+        search.parts.own = kNotSearchableText;
+        search.parts.pieces = {search.parts.own};
         return search;
     }
     std::vector<const WriterEntry*> pages;
@@ -167,9 +168,7 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
         }
         if (progress) progress(done, total);
     }
-    SearchIndexParts parts = builder.Complete();
-    search.first = std::move(parts.header);
-    search.image = parts.image;
+    search.parts = builder.Complete();
     return search;
 }
 

@@ -15,10 +15,9 @@ namespace folivra::pack {
 
 // The entry pack adds after the author's files: the index, or the "not searchable" mark.
 struct SearchEntry {
-    // The entry's bytes: the index's header and database image, or the mark's text alone. The
-    // image lies in the builder's memory, kept here.
-    std::string first;
-    std::string_view image;
+    // The entry's bytes, its pieces joined: the index's (some of them views of the image in the
+    // builder's memory, kept here), or the mark's text alone.
+    SearchEntryParts parts;
     std::unique_ptr<SearchIndexBuilder> index;
     std::vector<CheckFinding> warnings;  // pages whose text was dropped, in whole or in part
     std::size_t redirects = 0;           // pages left out that only send the reader elsewhere
