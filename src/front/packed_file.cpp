@@ -81,28 +81,14 @@ using Context = std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)>;
 
 }  // namespace
 
-std::string PackBytes(std::string_view bytes, int level) {
-    std::string packed;
-    PutLittle(packed, kSkippableMagic, 4);
-    PutLittle(packed, kSkippableLength, 4);
-    packed.append(kMark);
-    PutLittle(packed, bytes.size(), 8);
-    const Sha256Digest digest = Sha256Of(bytes);
-    packed.append(reinterpret_cast<const char*>(digest.data()), digest.size());
-
-    const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(),
-                                                                       ZSTD_freeCCtx);
-    if (!context) throw Error("out of memory");
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level);
-    // The digest covers every byte: the frame's own checksum would only repeat it.
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0);
-    const std::size_t at = packed.size();
-    packed.resize(at + ZSTD_compressBound(bytes.size()));
-    const std::size_t n = ZSTD_compress2(context.get(), packed.data() + at, packed.size() - at,
-                                         bytes.data(), bytes.size());
-    if (ZSTD_isError(n)) throw Error(std::string("zstd: ") + ZSTD_getErrorName(n));
-    packed.resize(at + n);
-    return packed;
+std::string PackedFileHeader(std::uint64_t size, const Sha256Digest& digest) {
+    std::string header;
+    PutLittle(header, kSkippableMagic, 4);
+    PutLittle(header, kSkippableLength, 4);
+    header.append(kMark);
+    PutLittle(header, size, 8);
+    header.append(reinterpret_cast<const char*>(digest.data()), digest.size());
+    return header;
 }
 
 bool LooksPacked(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "error.h"
+#include "sha256.h"
 
 // A file of the reader's own stored compressed in a publication (the reader program, the Flash
 // player's files), with its size and digest, so that nothing damaged is ever run:
@@ -31,8 +32,12 @@ class PackedFileDamaged : public Error {
     explicit PackedFileDamaged(const std::string& what) : Error(what) {}
 };
 
-// The packed form of bytes, compressed at the zstd level given.
+// The packed form of bytes, compressed at the zstd level given (packed_file_writer.cpp, which the
+// front program does without: it never compresses).
 std::string PackBytes(std::string_view bytes, int level);
+
+// The header of a packed file of size bytes with this digest.
+std::string PackedFileHeader(std::uint64_t size, const Sha256Digest& digest);
 
 // True when bytes begin like a packed file.
 bool LooksPacked(std::string_view bytes);
