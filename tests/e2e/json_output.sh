@@ -15,9 +15,16 @@ json "$SCRATCH/list.json" "'\n'.join('%12d %11d  %s%s' % (e['position'], e['size
 
 # info: every row of the text, under its JSON name.
 "$PACK" info "$SCRATCH/book" --json >"$SCRATCH/info.json"
-json "$SCRATCH/info.json" "'\n'.join(('yes' if v else 'no') if isinstance(v, bool) else str(v) for v in d.values())" |
-    cmp - <("$PACK" info "$SCRATCH/book" | sed 's/^[^:]*: *//') || fail "info --json and info differ"
+# The weight is a table of its own after the rows, and an object in JSON (below).
+json "$SCRATCH/info.json" "'\n'.join(('yes' if v else 'no') if isinstance(v, bool) else str(v) for k, v in d.items() if k != 'weight')" |
+    cmp - <("$PACK" info "$SCRATCH/book" | sed '/^Weight:/,$d; s/^[^:]*: *//') || fail "info --json and info differ"
 [ "$(json "$SCRATCH/info.json" "type(d['pages']).__name__")" = int ] || fail "info --json: pages is not a number"
+# info's weight: every part the guide has, and the parts add up to the file.
+[ "$(json "$SCRATCH/info.json" "sum(p['stored'] for k, p in d['weight'].items() if k != 'total') == d['weight']['total']['stored'] == $(stat -c %s "$SCRATCH/book")")" = True ] ||
+    fail "info --json: the weight's parts do not add up to the file: $(json "$SCRATCH/info.json" "d['weight']")"
+[ "$(json "$SCRATCH/info.json" "all(d['weight'][k]['stored'] > 0 for k in ('frontProgram', 'reader', 'flashPlayer', 'searchIndex', 'authorFiles')) and d['weight']['runtime']['stored'] == 0 and d['weight']['flashPlayer']['unpacked'] > d['weight']['flashPlayer']['stored']")" = True ] ||
+    fail "info --json: a part is missing from the weight: $(json "$SCRATCH/info.json" "d['weight']")"
+"$PACK" info "$SCRATCH/book" | grep -qE "^  Flash player +[0-9.]+ MB +[0-9.]+ MB$" || fail "info does not show the player's weight"
 for source in "$SCRATCH/guide" "$SCRATCH/guide/folivra.settings"; do
     "$PACK" info "$source" --json | python3 -m json.tool >/dev/null || fail "info --json of $source is no JSON"
 done

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "flash_player_entries.h"
 #include "json_output.h"
 #include "publication_reader.h"
+#include "publication_weight.h"
 #include "runtime_facts.h"
 #include "settings_source.h"
 #include "text_helpers.h"
@@ -117,6 +119,16 @@ Json FlashPlayerText(const std::shared_ptr<const ContainerFile>& container) {
     }
 }
 
+// Where a publication's bytes go; nothing for a source folder or a settings file.
+std::optional<PublicationWeight> Weigh(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    try {
+        return WeighPublication(*OpenPublication(path).container);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 // What reader a publication carries, for a publication; nothing for a source folder.
 void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
     if (!std::filesystem::is_regular_file(path)) return;
@@ -149,6 +161,57 @@ void AddReaderRows(const std::string& path, std::vector<InfoRow>& rows) {
     rows.push_back({"Flash player", "flashPlayer", FlashPlayerText(container)});
 }
 
+// "12.3 MB", "45.6 kB", "789 B".
+std::string Amount(std::uint64_t bytes) {
+    char text[32];
+    if (bytes < 1000) {
+        std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+    } else if (bytes < 1000000) {
+        std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    }
+    return text;
+}
+
+struct WeightRow {
+    const char* label;
+    const char* key;
+    PartWeight part;
+};
+
+std::vector<WeightRow> WeightRows(const PublicationWeight& weight) {
+    return {
+        {"front program", "frontProgram", weight.front},
+        {"reader", "reader", weight.reader},
+        {"Flash player", "flashPlayer", weight.player},
+        {"runtime", "runtime", weight.runtime},
+        {"search index", "searchIndex", weight.search},
+        {"author's files", "authorFiles", weight.author},
+        {"index, trailer", "rest", weight.rest},
+        {"total", "total", weight.Total()},
+    };
+}
+
+Json WeightJson(const PublicationWeight& weight) {
+    Json document = Json::object();
+    for (const WeightRow& row : WeightRows(weight)) {
+        document[row.key] = {{"stored", row.part.stored}, {"unpacked", row.part.unpacked}};
+    }
+    return document;
+}
+
+void PrintWeight(const PublicationWeight& weight) {
+    std::cout << std::left << std::setw(19) << "Weight:" << std::right << std::setw(10) << "stored"
+              << std::setw(13) << "unpacked" << '\n';
+    for (const WeightRow& row : WeightRows(weight)) {
+        const bool none = row.part.stored == 0;
+        std::cout << "  " << std::left << std::setw(17) << row.label << std::right << std::setw(10)
+                  << (none ? "-" : Amount(row.part.stored)) << std::setw(13)
+                  << (none ? "-" : Amount(row.part.unpacked)) << '\n';
+    }
+}
+
 }  // namespace
 
 // The publication's identity and the settings that shape its window.
@@ -156,11 +219,14 @@ int CommandInfo(const std::vector<std::string>& args) {
     const bool json = WantsJson(args);
     return GuardedJson("info", json, [&] {
         const Arguments parsed = ParseArguments(args, OptionsOf("info"), 1, 1);
-        std::vector<InfoRow> rows = InfoRows(LoadSettingsSource(parsed.positional[0]));
-        AddReaderRows(parsed.positional[0], rows);
+        const std::string& path = parsed.positional[0];
+        std::vector<InfoRow> rows = InfoRows(LoadSettingsSource(path));
+        AddReaderRows(path, rows);
+        const std::optional<PublicationWeight> weight = Weigh(path);
         if (json) {
             Json document = Json::object();
             for (const InfoRow& row : rows) document[row.key] = row.value;
+            if (weight) document["weight"] = WeightJson(*weight);
             PrintJson(document);
             return 0;
         }
@@ -168,6 +234,7 @@ int CommandInfo(const std::vector<std::string>& args) {
             std::cout << std::left << std::setw(19) << (std::string(row.label) + ":")
                       << RowText(row.value) << '\n';
         }
+        if (weight) PrintWeight(*weight);
         return 0;
     });
 }
