@@ -171,47 +171,12 @@ std::string_view TextArgument(int argc, sqlite3_value** argv, int n) {
 struct RankData {
     std::vector<double> averageLength;  // by column
     std::vector<double> idf;            // by phrase
-    std::vector<double> phraseSize;     // by phrase, in tokens
     std::vector<double> frequency;      // of the row at hand, [phrase * columns + column]
 };
 
 int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
     ++*static_cast<sqlite3_int64*>(count);
     return SQLITE_OK;
-}
-
-// What the standing of a page adds to its rank: a page whose title holds every part of the query
-// comes first (an exact title, one whose every word the query matches, first of all), then a
-// page with a heading that does, then the rest, each group by BM25. Within the first group the
-// share of the title that the query's words make counts before BM25: the shorter the title
-// around them, the better ("Lifetimes" before "Lifetime elision in impl blocks").
-constexpr double kStandingStep = 1e5;
-constexpr double kTitleShareWeight = 1e4;
-
-double Standing(const RankData& data, std::string_view kinds, std::size_t title,
-                std::size_t headings, double titleLength, std::size_t width) {
-    bool allInTitle = true, allInHeadings = true;
-    bool partInTitle = false, partInHeadings = false;
-    double matched = 0;  // tokens of the title that a typed word or run matches
-    const std::size_t phrases = data.idf.size();
-    for (std::size_t i = 0; i < phrases; ++i) {
-        const double inTitle = data.frequency[i * width + title];
-        partInTitle = partInTitle || inTitle > 0;
-        partInHeadings = partInHeadings || data.frequency[i * width + headings] > 0;
-        if (!AsksWhole(kinds, static_cast<int>(i))) matched += inTitle * data.phraseSize[i];
-        // A part ends before the next phrase that is not its whole word.
-        if (i + 1 == phrases || !AsksWhole(kinds, static_cast<int>(i + 1))) {
-            allInTitle = allInTitle && partInTitle;
-            allInHeadings = allInHeadings && partInHeadings;
-            partInTitle = partInHeadings = false;
-        }
-    }
-    if (phrases == 0) return 0;
-    if (allInTitle) {
-        const double share = titleLength > 0 ? std::min(matched / titleLength, 1.0) : 0.0;
-        return (share >= 1.0 ? 3 : 2) * kStandingStep + share * kTitleShareWeight;
-    }
-    return allInHeadings ? kStandingStep : 0.0;
 }
 
 // BM25 (k1 = 1.2, b = 0.75, FTS5's inverse document frequencies) of each column on its own,
@@ -243,7 +208,6 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
         }
         const int phrases = api->xPhraseCount(fts);
         for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
-            made->phraseSize.push_back(std::max(api->xPhraseSize(fts, i), 1));
             // A whole word takes the idf of the word as typed: its own would cost another pass
             // over the pages that have it, and its share of the rank is small.
             if (i > 0 && AsksWhole(kinds, i)) {
@@ -289,11 +253,9 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
     };
     constexpr double k1 = 1.2, b = 0.75;
     double score = 0;
-    std::vector<int> texts;  // the columns that are text, by weight's order: title, headings…
     for (int c = 0; c < columns; ++c) {
         const double weight = c < argc ? sqlite3_value_double(argv[c]) : 1.0;
         if (weight == 0.0) continue;
-        texts.push_back(c);
         const auto at = static_cast<std::size_t>(c);
         const double length = lengthOf(c);
         const double norm = k1 * (1 - b + b * length / data->averageLength[at]);
@@ -303,10 +265,6 @@ void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context
             score += weight * PhraseShare(kinds, static_cast<int>(i)) * data->idf[i] *
                      (f * (k1 + 1.0)) / (f + norm);
         }
-    }
-    if (texts.size() >= 2) {
-        score += Standing(*data, kinds, static_cast<std::size_t>(texts[0]),
-                          static_cast<std::size_t>(texts[1]), lengthOf(texts[0]), width);
     }
     sqlite3_result_double(context, -1.0 * score);
 }

@@ -1,7 +1,7 @@
 # Packs a small site in several languages and character sets and searches it with the reader's
 # own search code: accents, letter case, prefixes, a word only in a title, a word only inside a
 # script (never found), a page in another character set, Chinese and Japanese words of two
-# characters and more, a page that only redirects (left out), an exact title first; then
+# characters and more, a page that only redirects (left out); then
 # --no-search and a damaged index.
 source "$(dirname "$0")/lib.sh"
 PROBE=$3
@@ -26,11 +26,6 @@ printf '<meta charset="utf-8"><title>ネットワーク設定</title><p>設定�
 printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Redirection</title>
 <meta http-equiv="refresh" content="0;URL='"'"'es.htm'"'"'"></head><body><p>Redirecting to
 <a href="es.htm">quokkaredirect es.htm</a>...</p></body></html>' >"$SITE/search/moved.html"
-# The page whose title is the query comes before pages that mention it more often.
-printf '<title>Lighthouse keeping manual</title><p>Lighthouse lighthouse lighthouse.</p>' >"$SITE/search/lh-long.htm"
-printf '<title>Lighthouse</title><p>The tower.</p>' >"$SITE/search/lh.htm"
-printf '<title>Coasts</title><h2>Lighthouse</h2><p>Lighthouse lighthouse lighthouse lighthouse.</p>' \
-    >"$SITE/search/lh-heading.htm"
 printf 'stylesheetonly { }' >"$SITE/search/words.css"
 { printf '<p>binarypage'; head -c 2000 /dev/zero; } >"$SITE/search/binary.htm"
 
@@ -71,7 +66,6 @@ finds 系统 search/zh.htm
 finds 設定 search/ja-net.htm
 finds 東 # one character: too short for a script without spaces
 finds quokkaredirect # the redirecting page is not indexed
-finds lighthouse search/lh.htm search/lh-long.htm search/lh-heading.htm
 finds '"' 
 finds 'NEAR(' 
 "$PROBE" "$book" educacion | grep -qF $'La [educación] pública.' || fail "the snippet does not mark the match"

@@ -530,24 +530,6 @@ TEST(SearchIndex, TitlesAndSnippetsAreCutToAReadableLength) {
     for (const auto& c : cuts) EXPECT_EQ(CutToLength(c.text, c.max), c.cut) << c.text;
 }
 
-// The whole query in a title comes first, an exact title first of all, the shorter title before
-// the longer; then the whole query in a heading; then the rest.
-TEST(SearchIndex, RanksExactAndShortTitlesFirstThenHeadings) {
-    SearchIndexBuilder builder;
-    std::string many;
-    for (int i = 0; i < 50; ++i) many += "lifetime elision of lifetimes ";
-    builder.AddPage("body.htm", Page("Generic types", "", many));
-    builder.AddPage("heading.htm", Page("Validating references", "Lifetimes", "Some text."));
-    builder.AddPage("longer.htm", Page("Lifetime elision in impl blocks", "", "Text."));
-    builder.AddPage("exact.htm", Page("Lifetimes", "", "Text."));
-    builder.AddPage("other.htm", Page("Other", "", "Nothing."));
-    const SearchIndex index(builder.Finish());
-    EXPECT_EQ(Paths(index.Search("lifetime", 10)),
-              (std::vector<std::string>{"exact.htm", "longer.htm", "heading.htm", "body.htm"}));
-    EXPECT_EQ(Paths(index.Search("lifetime elision", 10)),
-              (std::vector<std::string>{"longer.htm", "body.htm"}));
-}
-
 // A hostile or damaged row of kept text loses its snippet, never the search.
 TEST(SearchIndex, AnUnreadableKeptTextLosesOnlyItsSnippet) {
     // A frame that claims 1 GB, and one that is no frame at all.
