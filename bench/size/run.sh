@@ -33,8 +33,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$root/samples/guide" "$work/guide"
 rm -f "$work/guide/folivra.id"
-cp -r "$work/guide" "$work/plain"
-rm -f "$work/plain/media/"*.swf
+cp -r "$work/guide" "$work/no-movie"
+rm -f "$work/no-movie/media/"*.swf
 export QTWEBENGINE_DISABLE_SANDBOX=1 XDG_CACHE_HOME="$work/cache"
 title=$(sed -n 's/^TITLE=//p' "$work/guide/folivra.settings")
 
@@ -47,7 +47,7 @@ pack_both() {
 }
 pack_both small "$work/guide"
 pack_both portable "$work/guide" --portable
-pack_both plain "$work/plain"
+pack_both plain "$work/no-movie"
 
 mb() { awk -v b="$1" 'BEGIN {printf "%.1f MB", b / 1e6}'; }
 size() { stat -c %s "$1"; }
