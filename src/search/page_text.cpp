@@ -58,37 +58,6 @@ std::string MetaCharsetLabel(std::string_view head) {
     return {};
 }
 
-struct Decoded {
-    std::string utf8;
-    std::vector<std::string> warnings;
-};
-
-Decoded DecodeToUtf8(std::string_view page, std::string_view defaultCodePage) {
-    Decoded decoded;
-    std::string charset = DeclaredCharset(page);
-    std::string_view bytes = page;
-    if (charset == "UTF-8" && page.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    if ((charset == "UTF-16LE" || charset == "UTF-16BE") && page.size() >= 2)
-        bytes.remove_prefix(2);
-    if (charset.empty()) charset = std::string(defaultCodePage);
-    if (charset == "UTF-8" && IsWellFormedUtf8(bytes)) {  // most pages: nothing to convert
-        decoded.utf8 = bytes;
-        return decoded;
-    }
-    try {
-        decoded.utf8 = AnsiToUtf8(bytes, charset);
-    } catch (const Error&) {
-        decoded.warnings.push_back(messages::PageUnknownCharset(charset, defaultCodePage));
-        decoded.utf8 = AnsiToUtf8(bytes, defaultCodePage);
-    }
-    return decoded;
-}
-
-bool LooksBinary(std::string_view page) {
-    if (page.substr(0, 2) == "\xFF\xFE" || page.substr(0, 2) == "\xFE\xFF") return false;
-    return page.substr(0, kBinaryScan).find('\0') != std::string_view::npos;
-}
-
 // Where the text of the element being read goes.
 enum class Target { Title, Headings, Body };
 
@@ -259,6 +228,32 @@ void Parse(const std::string& utf8, Collector& collector) {
 
 }  // namespace
 
+PageUtf8 PageAsUtf8(std::string_view page, std::string_view defaultCodePage) {
+    PageUtf8 decoded;
+    std::string charset = DeclaredCharset(page);
+    std::string_view bytes = page;
+    if (charset == "UTF-8" && page.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if ((charset == "UTF-16LE" || charset == "UTF-16BE") && page.size() >= 2)
+        bytes.remove_prefix(2);
+    if (charset.empty()) charset = std::string(defaultCodePage);
+    if (charset == "UTF-8" && IsWellFormedUtf8(bytes)) {  // most pages: nothing to convert
+        decoded.utf8 = bytes;
+        return decoded;
+    }
+    try {
+        decoded.utf8 = AnsiToUtf8(bytes, charset);
+    } catch (const Error&) {
+        decoded.warnings.push_back(messages::PageUnknownCharset(charset, defaultCodePage));
+        decoded.utf8 = AnsiToUtf8(bytes, defaultCodePage);
+    }
+    return decoded;
+}
+
+bool LooksBinary(std::string_view page) {
+    if (page.substr(0, 2) == "\xFF\xFE" || page.substr(0, 2) == "\xFE\xFF") return false;
+    return page.substr(0, kBinaryScan).find('\0') != std::string_view::npos;
+}
+
 std::string DeclaredCharset(std::string_view page) {
     if (page.substr(0, 3) == "\xEF\xBB\xBF") return "UTF-8";
     if (page.substr(0, 2) == "\xFF\xFE") return "UTF-16LE";
@@ -281,7 +276,7 @@ PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage
         text.warnings.emplace_back(messages::kPageLooksBinary);
         return text;
     }
-    Decoded decoded = DecodeToUtf8(page, defaultCodePage);
+    PageUtf8 decoded = PageAsUtf8(page, defaultCodePage);
     text.warnings = std::move(decoded.warnings);
     Collector collector;
     collector.text = &text;

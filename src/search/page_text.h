@@ -25,6 +25,17 @@ inline constexpr std::size_t kMaxPageText = 4u << 20;
 // Windows-1252 (ISO-8859-1, US-ASCII) give Windows-1252. The label as found, upper case, or "".
 std::string DeclaredCharset(std::string_view page);
 
+// A page's bytes as UTF-8, read in the page's own character set (an unknown one is replaced by
+// defaultCodePage, with a warning).
+struct PageUtf8 {
+    std::string utf8;
+    std::vector<std::string> warnings;
+};
+PageUtf8 PageAsUtf8(std::string_view page, std::string_view defaultCodePage);
+
+// True for bytes that are no page: a zero byte near the start, without a UTF-16 byte order mark.
+bool LooksBinary(std::string_view page);
+
 // Reads the page with libxml2's HTML parser, in its own character set (an unknown one is
 // replaced by defaultCodePage, with a warning). Never throws for bad input: binary data gives
 // empty text and a warning.

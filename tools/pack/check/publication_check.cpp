@@ -29,6 +29,7 @@ constexpr std::string_view kKnownKeys[] = {
     "CUSTOMINFORMATION",
     "STARTPAGE",
     "ONSTARTLASTPAGE",
+    "CONTENTSPAGE",
     "DIR",
     "INTERFACESIZE",
     "INTERFACEBORDER",

@@ -97,6 +97,7 @@ int CommandCheck(const std::vector<std::string>& args) {
                 findings.push_back(std::move(finding));
             }
         }
+        for (const CheckFinding& finding : source.contents) findings.push_back(finding);
         const std::size_t errors = static_cast<std::size_t>(
             std::count_if(findings.begin(), findings.end(),
                           [](const CheckFinding& f) { return f.severity == Severity::Error; }));

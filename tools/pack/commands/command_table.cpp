@@ -31,6 +31,7 @@ std::vector<CommandOption> PackOptions() {
         {"--no-search", "", "leave the search index out and mark the publication not searchable"},
         {"--flash-player", "", "carry the Flash player even when no file is a Flash movie"},
         {"--no-flash-player", "", "leave the Flash player out: movies show a sentence instead"},
+        {"--no-contents", "", "leave the contents out and mark the publication without contents"},
     };
 }
 
@@ -101,7 +102,11 @@ const std::vector<CommandEntry>& Commands() {
          "publication; pages whose text cannot be read in whole are named in warnings.\n"
          "--no-search leaves the index out.\n"
          "When a file is a Flash movie (by its .swf name or by its content), the Flash player\n"
-         "goes in too, compressed; --flash-player and --no-flash-player decide instead.",
+         "goes in too, compressed; --flash-player and --no-flash-player decide instead.\n"
+         "The contents that the reader's contents pane shows are read from the page named by\n"
+         "CONTENTSPAGE (its nested lists of links), else from the page list and each page's\n"
+         "headings h1 to h3; links that lead nowhere are named in warnings. --no-contents\n"
+         "leaves them out.",
          With({"-o", "OUTPUT", "the publication to write"}, PackOptions()), CommandPack},
         {"run", "SOURCE_DIR [OPTIONS] [-- ARGUMENTS]",
          "Packs the source folder as pack does into a private temporary file, prints what check\n"

@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "contents_entries.h"
 #include "error.h"
 #include "file_index.h"
 #include "flash_player_entries.h"
@@ -147,6 +148,10 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
         CheckSettingsDocument(settings, project.basePath, entries, parsed.Has("--force"));
     const std::size_t authorFiles = entries.size() - 1;
     const std::vector<WriterEntry> player = PlayerEntries(parsed, entries, packed.findings);
+    SettingsDocument document;
+    document.LoadFromText(settings);
+    ContentsPack contents = BuildContentsEntry(entries, document, parsed.Has("--no-contents"));
+    for (CheckFinding& warning : contents.warnings) packed.findings.push_back(std::move(warning));
 
     // The author's files and the runtime go to their places in the publication while the pages
     // are indexed; the index (or the mark that there is none) comes last, from memory.
@@ -154,6 +159,7 @@ PackedPublication PackSourceFolder(const Arguments& parsed, const fs::path& outp
     std::vector<WriterEntry> stored = entries;
     stored.insert(stored.end(), runtime.begin(), runtime.end());
     stored.insert(stored.end(), player.begin(), player.end());
+    stored.push_back(std::move(contents.entry));
     ContainerWriter writer(out.Stream(), front, project.basePath, PublicationSignature(project.id),
                            std::move(stored), SearchEntryPath(leaveOut));
     ProgressBar indexing("Indexing");

@@ -5,6 +5,7 @@
 #include "code_page.h"
 #include "command_table.h"
 #include "commands.h"
+#include "contents_entries.h"
 #include "entry_paths.h"
 #include "error.h"
 #include "file_index.h"
@@ -71,6 +72,8 @@ std::vector<std::string> Problems(const Publication& publication, const SearchSt
     }
     // The index as the reader checks it before searching; a publication without one is sound.
     if (search.state == SearchStatus::State::Damaged) problems.push_back(search.problem);
+    // The contents as the reader checks them before showing them.
+    if (auto contents = ContentsEntryProblem(publication)) problems.push_back(std::move(*contents));
     const auto trailerStart = static_cast<std::int64_t>(publication.TrailerStart());
     if (end != trailerStart) {
         problems.push_back(messages::EntriesEndBeforeTrailer(end, trailerStart));

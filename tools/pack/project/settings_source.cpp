@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "contents_entries.h"
 #include "error.h"
 #include "file_index.h"
 #include "pack_messages.h"
@@ -26,6 +27,29 @@ bool LooksLikePublication(const fs::path& file) {
     return IsProductSignature(trailer.SignatureText());
 }
 
+// The files of a publication by store path (their keys without the base path), read as stored.
+std::vector<CheckFinding> PublicationContentsFindings(const Publication& publication,
+                                                      const SettingsDocument& settings) {
+    std::vector<CheckFinding> findings;
+    if (auto problem = ContentsEntryProblem(publication)) {
+        findings.push_back({Severity::Warning, "contents", *problem});
+    }
+    const std::string prefix = LookupKey(publication.basePath, "");
+    std::vector<std::string> storePaths;
+    std::vector<const IndexEntry*> entries;
+    for (const IndexEntry& entry : publication.entries) {
+        if (entry.key.compare(0, prefix.size(), prefix) != 0) continue;
+        storePaths.push_back(entry.key.substr(prefix.size()));
+        entries.push_back(&entry);
+    }
+    for (CheckFinding& finding : ContentsPageFindings(settings, storePaths, [&](std::size_t i) {
+             return ReadEntry(publication, *entries.at(i));
+         })) {
+        findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
 SettingsSource FromPublication(const std::string& path) {
     const auto publication = std::make_shared<const Publication>(OpenPublication(path));
     SettingsSource source;
@@ -38,6 +62,7 @@ SettingsSource FromPublication(const std::string& path) {
     }
     source.search = ReadSearchStatus(*publication);
     source.inStore = StoreOfPublication(publication->container);
+    source.contents = PublicationContentsFindings(*publication, source.settings);
     return source;
 }
 
@@ -63,6 +88,10 @@ SettingsSource FromSourceFolder(const fs::path& folder, const fs::path& settings
         files.push_back({file.storePath, file.file, file.size});
     }
     source.inStore = StoreOfFiles("", files);
+    std::vector<std::string> storePaths;
+    for (const WriterEntry& file : files) storePaths.push_back(file.storePath);
+    source.contents = ContentsPageFindings(
+        source.settings, storePaths, [&](std::size_t i) { return ReadWriterEntry(files.at(i)); });
     return source;
 }
 

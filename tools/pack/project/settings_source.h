@@ -21,6 +21,8 @@ struct SettingsSource {
     StoreQuery inStore;
     std::vector<CheckFinding> findings;  // about the source itself (a missing document)
     std::optional<SearchStatus> search;  // a publication's; a folder has none yet
+    // The contents page's links that lead nowhere, and a publication's damaged contents entry.
+    std::vector<CheckFinding> contents;
 };
 
 // Throws Error when the path is none of the three, or cannot be read.

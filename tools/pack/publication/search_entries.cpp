@@ -24,12 +24,9 @@
 #include "value_conversion.h"
 
 namespace folivra::pack {
-namespace {
 
-constexpr std::size_t kPagesPerBatch = 16;
-
-// The page's bytes as listed (a file that changed meanwhile is the container writer's to report).
-std::string ReadPage(const WriterEntry& entry) {
+// A file that changed meanwhile is the container writer's to report.
+std::string ReadWriterEntry(const WriterEntry& entry) {
     if (entry.bytes) return *entry.bytes;
     std::ifstream in(entry.source, std::ios::binary);
     if (!in) throw Error(messages::CouldNotBeOpened(entry.source.string()));
@@ -38,6 +35,10 @@ std::string ReadPage(const WriterEntry& entry) {
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
+
+namespace {
+
+constexpr std::size_t kPagesPerBatch = 16;
 
 using Batch = std::vector<IndexablePage>;
 
@@ -147,7 +148,7 @@ SearchEntry BuildSearchEntry(const std::vector<WriterEntry>& entries, bool leave
                            ready.reserve(end - first);
                            for (std::size_t i = first; i < end; ++i) {
                                ready.push_back(PrepareForIndex(
-                                   ExtractPageText(ReadPage(*pages[i]), kDefaultCodePage)));
+                                   ExtractPageText(ReadWriterEntry(*pages[i]), kDefaultCodePage)));
                            }
                            return ready;
                        });

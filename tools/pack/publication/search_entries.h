@@ -23,6 +23,9 @@ struct SearchEntry {
     std::size_t redirects = 0;           // pages left out that only send the reader elsewhere
 };
 
+// The bytes of an entry as pack lists it: from memory, or read from its file.
+std::string ReadWriterEntry(const WriterEntry& entry);
+
 // The store path of the entry that BuildSearchEntry makes.
 std::string SearchEntryPath(bool leaveOut);
 
