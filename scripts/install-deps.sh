@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick procps
   at-spi2-core python3-pyatspi dbus  # the screen reader's view in tests: the accessibility bus
   man-db python3 dpkg-dev file
+  python3.11-doc  # a real documentation site with a contents page, for the contents pane's test
 )
 
 # Installs those of the named packages that are missing: install_missing [apt options --] packages…

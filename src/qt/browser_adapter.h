@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "content_scheme.h"
@@ -35,10 +36,13 @@ class BrowserAdapter : public QObject, public IBrowser {
     bool GoBack() override;
     bool GoForward() override;
     void Stop() override;
+    void Reload() override;
     void Print(bool withDialog) override;
     BrowserZoomRange ZoomRange() override;
     void SetZoom(std::int32_t level) override;
     void ShowFind() override;
+    std::optional<std::int32_t> PlaceOnPage() override;
+    void RestorePlaceOnPage(std::int32_t place) override;
 
     // Kept for printing, in the publication's code page.
     const std::string& PrintFooter() const { return printFooter_; }

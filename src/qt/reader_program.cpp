@@ -18,6 +18,8 @@
 #include "close_routing.h"
 #include "command_line.h"
 #include "content_scheme.h"
+#include "contents_pane.h"
+#include "contents_source_adapter.h"
 #include "desktop_adapter.h"
 #include "engine_network.h"
 #include "escape_key.h"
@@ -30,6 +32,7 @@
 #include "product.h"
 #include "reader_controller.h"
 #include "reader_messages.h"
+#include "reader_page.h"
 #include "reader_profile.h"
 #include "reader_window.h"
 #include "runtime_names.h"
@@ -128,10 +131,16 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
         [&handlers](std::size_t row) { handlers->OpenSearchResult(row); });
     form->AddBelowPage(*searchBox);
     KeepOwnEscape(*searchBox);  // Esc there closes the box, not the reader
+    // The contents beside the page: F9 works with or without a toolbar button.
+    ContentsSourceAdapter contentsSource(publication.store);
+    auto* contentsPane = new ContentsPane(
+        form->Browser(), [&handlers](std::size_t index) { handlers->OpenContentsItem(index); });
+    form->AddBesidePage(*contentsPane);
     // F6 goes round these in order; a bar that the reader gains joins the list.
     auto* regions = new FocusRegions(frame);
     regions->Add(form->PanelToolbar());
     regions->Add(form->Banner());
+    regions->Add(*contentsPane);
     regions->Add(form->Browser(), &form->Browser());
     regions->Add(*findBar);
     regions->Add(*searchBox);
@@ -139,7 +148,8 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     BrowserAdapter browser(form->Browser(), content, [findBar] { findBar->Open(); });
     DesktopAdapter desktop(frame);
     desktop.SetApplicationTitle(DefaultApplicationTitle(publication.name));
-    if (extend) extend(ReaderParts{form->Browser(), browser.Printer(), *searchBox, content});
+    if (extend)
+        extend(ReaderParts{form->Browser(), browser.Printer(), *searchBox, *contentsPane, content});
 
     ToolbarAdapter toolbar(
         *form, [&handlers](int button) { handlers->OnButtonClick(button); },
@@ -147,10 +157,24 @@ int RunReader(QApplication& app, const Publication& publication, const ReaderExt
     ReaderController mainForm(ReaderPlatform{browser, frame, frame, desktop, toolbar}, content);
     handlers = &mainForm;
     mainForm.AttachSearch(searchEngine, *searchBox);
+    mainForm.AttachContents(contentsSource, *contentsPane);
+    auto* contentsKey = new QShortcut(QKeySequence(Qt::Key_F9), &frame);
+    contentsKey->setContext(Qt::WindowShortcut);
+    QObject::connect(contentsKey, &QShortcut::activated, &frame,
+                     [&mainForm] { mainForm.OnContentsShortcut(); });
+    QObject::connect(&form->Page(), &QWebEnginePage::urlChanged, &frame,
+                     [&mainForm, &content](const QUrl& url) {
+                         mainForm.PageLocationChanged(NavigationEvents::CoreUrl(url, content));
+                     });
     auto* searchKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &frame);
     searchKey->setContext(Qt::WindowShortcut);
     QObject::connect(searchKey, &QShortcut::activated, &frame,
                      [&mainForm] { mainForm.OnSearchShortcut(); });
+    // F5 loads the page on screen again and keeps the place on it.
+    auto* reloadKey = new QShortcut(QKeySequence(Qt::Key_F5), &frame);
+    reloadKey->setContext(Qt::WindowShortcut);
+    QObject::connect(reloadKey, &QShortcut::activated, &frame,
+                     [&mainForm] { mainForm.ReloadPage(); });
     InstallToolbarShortcuts(frame, toolbar,
                             [&mainForm](int button) { mainForm.OnButtonClick(button); });
     NavigationEvents navigation(form->Page(), mainForm, content,

@@ -6,6 +6,7 @@ class QWebEngineView;
 
 namespace folivra {
 
+class ContentsPane;
 class PagePrinter;
 class SearchBox;
 struct ContentSchemeState;
@@ -15,6 +16,7 @@ struct ReaderParts {
     QWebEngineView& view;
     PagePrinter& printer;
     SearchBox& searchBox;
+    ContentsPane& contentsPane;
     const ContentSchemeState& content;
 };
 // Runs once the window is made, before its construction handlers; whatever it makes should be

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -64,16 +65,24 @@ ReaderWindow::ReaderWindow(QWebEngineProfile& profile, QWidget* parent) : QWidge
     dockLayout_->setSpacing(0);
     BuildToolbar(*client);
     BuildBanner(*client);
-    browser_ = new QWebEngineView(client);
+    // The contents pane, when the reader shows it, shares the width with the page.
+    besidePage_ = new QSplitter(Qt::Horizontal, client);
+    besidePage_->setObjectName(QStringLiteral("BesidePage"));
+    besidePage_->setChildrenCollapsible(false);
+    auto* pageArea = new QWidget(besidePage_);
+    browser_ = new QWebEngineView(pageArea);
     browser_->setObjectName(QStringLiteral("Browser"));
     browser_->setPage(new ReaderPage(&profile, browser_));
-    pageColumn_ = new QVBoxLayout;
+    pageColumn_ = new QVBoxLayout(pageArea);
+    pageColumn_->setContentsMargins(0, 0, 0, 0);
     pageColumn_->setSpacing(0);
     pageColumn_->addWidget(banner_);
-    pageColumn_->addWidget(new RendererRecovery(*browser_->page(), client));
+    pageColumn_->addWidget(new RendererRecovery(*browser_->page(), pageArea));
     pageColumn_->addWidget(browser_, 1);
+    besidePage_->addWidget(pageArea);
+    besidePage_->setStretchFactor(0, 1);
     dockLayout_->addWidget(panelToolbar_);
-    dockLayout_->addLayout(pageColumn_, 1);
+    dockLayout_->addWidget(besidePage_, 1);
     toolbarSize_ = {kDesignWidth, kPanelHeight};
     resize(kDesignWidth, kDesignHeight);
 }
@@ -81,6 +90,12 @@ ReaderWindow::ReaderWindow(QWebEngineProfile& profile, QWidget* parent) : QWidge
 void ReaderWindow::AddBelowPage(QWidget& bar) {
     bar.setParent(browser_->parentWidget());
     pageColumn_->addWidget(&bar);
+}
+
+void ReaderWindow::AddBesidePage(QWidget& pane) {
+    besidePage_->insertWidget(0, &pane);
+    besidePage_->setStretchFactor(0, 0);
+    besidePage_->setStretchFactor(1, 1);
 }
 
 void ReaderWindow::DockToolbar(ToolbarDock dock) {

@@ -9,6 +9,7 @@
 class QBoxLayout;
 class QFrame;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class QWebEngineProfile;
@@ -46,6 +47,9 @@ class ReaderWindow : public QWidget {
     ToolbarDock ToolbarEdge() const { return dock_; }
     // A bar of the reader's own (the find bar) between the page and the window's bottom edge.
     void AddBelowPage(QWidget& bar);
+    // A pane of the reader's own (the contents) at the left of the page and the bars below it,
+    // sharing the width with them; it may move itself to the right.
+    void AddBesidePage(QWidget& pane);
 
   private:
     void ApplyToolbarSize();
@@ -60,6 +64,7 @@ class ReaderWindow : public QWidget {
     QWebEngineView* browser_ = nullptr;
     QBoxLayout* dockLayout_ = nullptr;
     QVBoxLayout* pageColumn_ = nullptr;
+    QSplitter* besidePage_ = nullptr;
     ToolbarDock dock_ = ToolbarDock::Top;
     QSize toolbarSize_;
 };

@@ -74,11 +74,27 @@ void ReaderController::FinishClose() {
     if ((flashCopy || pageOnScreenIsPublication_) &&
         !LeadsOutOfPublication(PagePath(lastPage, settings_))) {
         RegWriteString(publicationKey_, "LastPage", lastPage, RegistryHive::LocalMachine);
+        StorePlace(lastPage);
     }
+    StoreContentsPane();
     settings_.Clear();
     pageList_.clear();
     UnregisterContentScheme(content_);
     content_.RemoveTempFolder();
+}
+
+// The place belongs to the page stored with it: the page on screen, or its prepared copy. Closed
+// before the resumed page was complete, the place found at start stays; closed while another page
+// loads, the last page opens at its top.
+void ReaderController::StorePlace(const std::string& lastPage) {
+    std::optional<std::int32_t> place = pendingPlace_;
+    if (!place && platform_.browser.HasDocument()) {
+        const bool onScreen =
+            !temporaryPagePath_.empty() ||
+            PagePath(platform_.browser.LocationURL(), settings_) == PagePath(lastPage, settings_);
+        if (onScreen) place = platform_.browser.PlaceOnPage();
+    }
+    StorePlaceOnPage(publicationKey_, place);
 }
 
 void ReaderController::RegisterEscHotKey() {

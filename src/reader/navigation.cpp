@@ -95,6 +95,33 @@ void ReaderController::DocumentComplete(NavigationLevel level, const std::string
             DiagnosticsSegment(currentPageNumber_, currentPagePath_, temporaryPagePath_));
     }
     MarkPendingSearchMatch();
+    RestorePendingPlace();
+}
+
+void ReaderController::ReloadPage() {
+    if (Closed() || !platform_.browser.HasDocument()) return;
+    try {
+        pendingPlace_ = platform_.browser.PlaceOnPage();
+        resumedPage_ = PagePath(platform_.browser.LocationURL(), settings_);
+        platform_.browser.Reload();
+    } catch (const std::exception& error) {
+        pendingPlace_.reset();
+        ShowError(error.what());
+    }
+}
+
+// Only the first page complete after the start or the reload can be the page whose place was
+// kept; a page the reader reached otherwise opens at its top.
+void ReaderController::RestorePendingPlace() {
+    if (!pendingPlace_) return;
+    const std::int32_t place = *pendingPlace_;
+    pendingPlace_.reset();
+    try {
+        if (PagePath(currentPagePath_, settings_) != resumedPage_) return;
+        platform_.browser.RestorePlaceOnPage(place);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
 }
 
 }  // namespace folivra

@@ -35,6 +35,8 @@ class IBrowser : public IPageBrowser {
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
     virtual void Stop() = 0;
+    // Loads the document on screen again.
+    virtual void Reload() = 0;
     // Commands on the document on screen; only asked when there is one, apart from the zoom:
     // at start, before any document, the range is asked and a stored zoom set for the documents
     // to come.
@@ -42,6 +44,12 @@ class IBrowser : public IPageBrowser {
     virtual BrowserZoomRange ZoomRange() = 0;
     virtual void SetZoom(std::int32_t level) = 0;
     virtual void ShowFind() = 0;
+    // How far down the page on screen the window shows it: the part of the page's height above
+    // the window's top, in millionths; nothing without a page or when the page has no height.
+    virtual std::optional<std::int32_t> PlaceOnPage() = 0;
+    // Brings the page on screen to such a place, and keeps it there while pictures that load late
+    // change the page's height, until the reader scrolls.
+    virtual void RestorePlaceOnPage(std::int32_t place) = 0;
 };
 
 // The main window itself.

@@ -107,8 +107,11 @@ void ReaderController::BuildWindow() {
     const ReadingPosition start = ChooseStartPage(settings_, pageList_, publicationKey_);
     currentPagePath_ = start.pagePath;
     currentPageNumber_ = start.pageNumber;
+    pendingPlace_ = start.place;
+    resumedPage_ = start.pagePath;
     platform_.browser.Navigate(ContentUrl(currentPagePath_));
     flashHandled_ = false;
+    RestoreContentsPane();
 }
 
 void ReaderController::ShowFirstTime() {

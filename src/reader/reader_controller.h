@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "content_scheme.h"
+#include "contents_platform.h"
 #include "platform.h"
 #include "search_platform.h"
 #include "settings_document.h"
@@ -58,6 +61,17 @@ class ReaderController : public IBrowserEvents {
     void SearchTextChanged(const std::string& typed);
     void OpenSearchResult(std::size_t row);  // Enter or a click on a row of the last results
     static constexpr std::size_t kShownSearchResults = 20;
+
+    // The contents pane. Without AttachContents, command 16 and the shortcut do nothing. None of
+    // these throws.
+    void AttachContents(IContentsSource& source, IContentsPane& pane);
+    void OnContentsShortcut();                 // F9
+    void OpenContentsItem(std::size_t index);  // Enter or a click on an entry
+    // The address on screen changed (a new page, or a place inside the page): its entry is marked.
+    void PageLocationChanged(const std::string& url);
+
+    // F5: the page on screen is loaded again and shown at the place the reader was. Never throws.
+    void ReloadPage();
 
     // True when the program's first argument is exactly "DEBUGMODE".
     bool DiagnosticsMode() const;
@@ -139,6 +153,14 @@ class ReaderController : public IBrowserEvents {
     void OpenOnDesktop(const std::string& url);
     void OpenSearch();
     void MarkPendingSearchMatch();
+    // The place on the resumed page, restored once that page is complete.
+    void RestorePendingPlace();
+    void StorePlace(const std::string& lastPage);
+
+    void ToggleContents();
+    void LoadContents();
+    void RestoreContentsPane();
+    void StoreContentsPane();
 
     // Start-up steps whose behaviour arrives with the closing and protection features.
     void RegisterEscHotKey();
@@ -164,6 +186,15 @@ class ReaderController : public IBrowserEvents {
     ISearchBox* searchBox_ = nullptr;
     std::vector<SearchResult> searchResults_;
     std::string pendingSearchMark_;  // marked when the page opened from a result is complete
+    IContentsSource* contentsSource_ = nullptr;
+    IContentsPane* contentsPane_ = nullptr;
+    bool contentsLoaded_ = false;
+    // The first entry of each target and of each page, in the form addresses are compared in.
+    std::unordered_map<std::string, std::size_t> contentsByTarget_;
+    std::unordered_map<std::string, std::size_t> contentsByPage_;
+    // The place to restore on the resumed or reloaded page, until that page is complete.
+    std::optional<std::int32_t> pendingPlace_;
+    std::string resumedPage_;  // its page path
 };
 
 }  // namespace folivra

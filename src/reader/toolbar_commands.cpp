@@ -79,6 +79,8 @@ void ReaderController::RunCommand(std::int32_t code) {
             return;
         case CommandCode::SearchPublication:
             return OpenSearch();
+        case CommandCode::Contents:
+            return ToggleContents();
     }
 }
 

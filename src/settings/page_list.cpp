@@ -1,6 +1,7 @@
 #include "page_list.h"
 
 #include "content_url.h"
+#include "error.h"
 #include "registry.h"
 #include "settings_document.h"
 #include "text_helpers.h"
@@ -12,6 +13,19 @@ namespace {
 void RemoveFirst(std::string& text, std::string_view part) {
     const std::size_t at = text.find(part);
     if (at != std::string::npos) text.erase(at, part.size());
+}
+
+std::optional<std::int32_t> StoredPlace(const std::string& publicationKey) {
+    const std::string stored =
+        RegReadString(publicationKey, kPlaceValue, RegistryHive::LocalMachine);
+    if (stored.empty()) return std::nullopt;
+    try {
+        const std::int32_t place = StrToInt(stored);
+        if (place >= 0 && place <= kWholePage) return place;
+    } catch (const Error&) {
+        // A place that is no number is no place: the page opens at its top.
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -58,14 +72,20 @@ bool LeadsOutOfPublication(std::string_view pagePath) {
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey) {
-    ReadingPosition position{settings.Value("STARTPAGE"), 0};
+    ReadingPosition position{settings.Value("STARTPAGE"), 0, std::nullopt};
     if (!IsTrue(settings.Value("ONSTARTLASTPAGE"))) return position;
     std::string lastPage =
         PagePath(RegReadString(publicationKey, "LastPage", RegistryHive::LocalMachine), settings);
     if (lastPage.empty() || LeadsOutOfPublication(lastPage)) return position;
     position.pagePath = std::move(lastPage);
     position.pageNumber = PageNumberOf(position.pagePath, pageList, settings).value_or(0);
+    position.place = StoredPlace(publicationKey);
     return position;
+}
+
+void StorePlaceOnPage(const std::string& publicationKey, std::optional<std::int32_t> place) {
+    RegWriteString(publicationKey, kPlaceValue, place ? std::to_string(*place) : std::string(),
+                   RegistryHive::LocalMachine);
 }
 
 }  // namespace folivra

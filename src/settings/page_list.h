@@ -34,16 +34,27 @@ std::optional<std::int32_t> PageNumberOf(std::string_view pagePath,
 // was on screen ("//127.0.0.1", "http://example.com/") is never a reading position.
 bool LeadsOutOfPublication(std::string_view pagePath);
 
+// How far down its page the reader was: the part of the page's height above the top of the
+// window, in millionths (0 at the top). It is stored beside LastPage as "LastPagePlace".
+inline constexpr std::int32_t kWholePage = 1000000;
+inline constexpr const char* kPlaceValue = "LastPagePlace";
+
 struct ReadingPosition {
     std::string pagePath;
     std::int32_t pageNumber = 0;
+    std::optional<std::int32_t> place;  // only on a resumed page with a place stored
 };
 
 // STARTPAGE as written with number 0, or with ONSTARTLASTPAGE the stored LastPage through
-// PagePath and its number from the page list (conversion errors propagate). A stored page that
-// leads out of the publication is ignored.
+// PagePath, its number from the page list (conversion errors propagate) and its stored place. A
+// stored page that leads out of the publication is ignored, and so is a place that is not a whole
+// number from 0 to kWholePage.
 ReadingPosition ChooseStartPage(const SettingsDocument& settings,
                                 const std::vector<std::string>& pageList,
                                 const std::string& publicationKey);
+
+// Stores the place on the last page; nothing (an unknown place) stores the empty text, which
+// reads as the top of the page.
+void StorePlaceOnPage(const std::string& publicationKey, std::optional<std::int32_t> place);
 
 }  // namespace folivra

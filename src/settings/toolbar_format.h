@@ -28,12 +28,13 @@ enum class CommandCode : std::int32_t {
     Back = 13,
     Forward = 14,
     SearchPublication = 15,
+    Contents = 16,
 };
 
-// True for the codes of CommandCode (0 to 15 but 8).
+// True for the codes of CommandCode (0 to 16 but 8).
 constexpr bool IsCommandCode(std::int32_t code) {
     return code >= static_cast<std::int32_t>(CommandCode::PreviousPage) &&
-           code <= static_cast<std::int32_t>(CommandCode::SearchPublication) && code != 8;
+           code <= static_cast<std::int32_t>(CommandCode::Contents) && code != 8;
 }
 
 // The plain name of a command, as a screen reader says it; "" for a code that is no command.
@@ -70,6 +71,8 @@ constexpr const char* CommandName(std::int32_t code) {
             return "Forward";
         case CommandCode::SearchPublication:
             return "Search the publication";
+        case CommandCode::Contents:
+            return "Show or hide the contents";
     }
     return "";
 }

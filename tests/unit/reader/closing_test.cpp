@@ -229,6 +229,87 @@ TEST_F(ClosingTest, StoresTheLastCompletedPageOrTheFlashPageBehindItsCopy) {
     }
 }
 
+std::string StoredPlace() {
+    return RegReadString(PublicationKey(kPublicationId), kPlaceValue, RegistryHive::LocalMachine);
+}
+
+// The place is stored only for the page it was taken on: the page on screen that is stored as
+// the last page. A page asked for but not yet on screen opens at its top.
+TEST_F(ClosingTest, StoresThePlaceOnTheLastPageBesideIt) {
+    struct Case {
+        const char* name;
+        const char* onScreen;  // "" = no document
+        bool pageCommand;      // the start page is asked for (and not yet on screen) at the close
+        std::optional<std::int32_t> place;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"PlaceOnScreen", "Folivra:Pages/Intro.htm", false, 420000, "420000"},
+        {"Top", "Folivra:Pages/Intro.htm", false, 0, "0"},
+        {"PageWithoutHeight", "Folivra:Pages/Intro.htm", false, std::nullopt, ""},
+        {"NoDocument", "", false, 420000, ""},
+        {"AnotherPageAskedFor", "Folivra:Pages/Intro.htm", true, 420000, ""},
+    };
+    for (const Case& c : cases) {
+        ReaderController& controller = Open("BUTTON1=false|-1|2|\r\n");
+        StorePlaceOnPage(PublicationKey(kPublicationId), 5);
+        fake_.browser.hasDocument = *c.onScreen != '\0';
+        fake_.browser.locationUrl = c.onScreen;
+        fake_.browser.place = c.place;
+        if (fake_.browser.hasDocument) {
+            controller.DocumentComplete(NavigationLevel::TopLevel, c.onScreen);
+        }
+        if (c.pageCommand) controller.RunButtonCommand(1);
+        EXPECT_TRUE(controller.CloseRequest());
+        EXPECT_EQ(StoredPlace(), c.stored) << c.name;
+    }
+}
+
+// The stored place is restored once, when the resumed page is complete; any other page first
+// (a link followed before the start page completed) cancels it. A window closed before the
+// resumed page was complete keeps the stored place.
+TEST_F(ClosingTest, RestoresThePlaceWhenTheResumedPageIsComplete) {
+    const std::string key = PublicationKey(kPublicationId);
+    const auto start = [&] {
+        RegWriteString(key, "LastPage", "Pages\\Intro.htm", RegistryHive::LocalMachine);
+        StorePlaceOnPage(key, 250000);
+        return &Open("ONSTARTLASTPAGE=true\r\n");
+    };
+    const auto restores = [&] {
+        return std::count(fake_.log.begin(), fake_.log.end(), "RestorePlaceOnPage 250000");
+    };
+
+    ReaderController* controller = start();
+    controller->DocumentComplete(NavigationLevel::TopLevel, "Folivra:pages/intro.htm");
+    controller->DocumentComplete(NavigationLevel::TopLevel, "Folivra:pages/intro.htm");
+    EXPECT_EQ(restores(), 1);
+
+    controller = start();
+    controller->DocumentComplete(NavigationLevel::TopLevel, "Folivra:index.htm");
+    controller->DocumentComplete(NavigationLevel::TopLevel, "Folivra:pages/intro.htm");
+    EXPECT_EQ(restores(), 0);
+
+    controller = start();
+    fake_.browser.place = 0;
+    EXPECT_TRUE(controller->CloseRequest());
+    EXPECT_EQ(StoredPlace(), "250000");
+}
+
+// F5 keeps the place as a restart does; without a document there is nothing to reload.
+TEST_F(ClosingTest, AReloadKeepsThePlace) {
+    ReaderController& controller = Open("");
+    controller.ReloadPage();
+    EXPECT_EQ(fake_.log, CallLog{});
+
+    fake_.browser.hasDocument = true;
+    fake_.browser.locationUrl = "Folivra:Pages/Intro.htm";
+    fake_.browser.place = 730000;
+    controller.DocumentComplete(NavigationLevel::TopLevel, "Folivra:Pages/Intro.htm");
+    controller.ReloadPage();
+    controller.DocumentComplete(NavigationLevel::TopLevel, "Folivra:Pages/Intro.htm");
+    EXPECT_EQ(fake_.log, (CallLog{"Reload", "RestorePlaceOnPage 730000"}));
+}
+
 // The files written to the temporary folder are needed only while the window is open: closing
 // removes the reader's folder with them, and leaves nothing behind.
 TEST_F(ClosingTest, ClosingRemovesTheTemporaryFolder) {

@@ -66,6 +66,7 @@ class FakeBrowser : public IBrowser {
         log_.push_back(std::string("SetNetworkAllowed ") + (allowed ? "true" : "false"));
     }
     void Stop() override { log_.push_back("Stop"); }
+    void Reload() override { log_.push_back("Reload"); }
     void Print(bool withDialog) override {
         log_.push_back(withDialog ? "Print with dialog" : "Print");
         if (failDocumentCommands) throw std::runtime_error("refused");
@@ -79,6 +80,10 @@ class FakeBrowser : public IBrowser {
         if (failDocumentCommands) throw std::runtime_error("refused");
     }
     void ShowFind() override { log_.push_back("ShowFind"); }
+    std::optional<std::int32_t> PlaceOnPage() override { return place; }
+    void RestorePlaceOnPage(std::int32_t restored) override {
+        log_.push_back("RestorePlaceOnPage " + std::to_string(restored));
+    }
 
     bool hasDocument = false;
     std::string locationUrl;
@@ -88,6 +93,7 @@ class FakeBrowser : public IBrowser {
     bool canGoForward = true;
     bool failDocumentCommands = false;
     BrowserZoomRange zoomRange{0, 4};
+    std::optional<std::int32_t> place;
 
   private:
     CallLog& log_;

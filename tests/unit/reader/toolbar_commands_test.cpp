@@ -128,7 +128,7 @@ TEST_F(CommandTest, PageNumberThatIsNotAnIntegerStopsTheScanAndChangesNothing) {
 
 TEST_F(CommandTest, CodesOutsideTheTableDoNothing) {
     Start("", kFromZero);
-    for (const std::int32_t code : {8, -1, 16, 1000, INT32_MIN}) {
+    for (const std::int32_t code : {8, -1, 18, 1000, INT32_MIN}) {
         Click(code);
         EXPECT_EQ(fake_.log, CallLog{}) << code;
     }

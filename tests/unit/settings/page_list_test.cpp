@@ -104,6 +104,36 @@ TEST_F(ChooseStartPageTest, UsesStartPageOrTheStoredLastPage) {
     }
 }
 
+// The place goes with the resumed page only, and only as a whole number from 0 to the whole page.
+TEST_F(ChooseStartPageTest, ThePlaceOnTheResumedPage) {
+    struct Case {
+        std::string_view onStartLastPage;
+        std::string_view stored;  // the place value; the last page is always stored
+        std::optional<std::int32_t> place;
+    };
+    const Case cases[] = {
+        {"true", "250000", 250000},  {"true", "0", 0},        {"true", "1000000", 1000000},
+        {"true", "$10", 16},         {"false", "250000", {}}, {"true", "", {}},
+        {"true", "-1", {}},          {"true", "1000001", {}}, {"true", "half", {}},
+        {"true", "99999999999", {}}, {"true", "25 ", {}},
+    };
+    for (const Case& c : cases) {
+        SettingsDocument settings(
+            {"STARTPAGE=a.htm", "ONSTARTLASTPAGE=" + std::string(c.onStartLastPage)});
+        registry_.emplace();
+        ASSERT_TRUE(
+            RegWriteString(key_, "LastPage", "pages/intro.htm", RegistryHive::LocalMachine));
+        ASSERT_TRUE(
+            RegWriteString(key_, kPlaceValue, std::string(c.stored), RegistryHive::LocalMachine));
+        EXPECT_EQ(ChooseStartPage(settings, pages_, key_).place, c.place) << c.stored;
+    }
+    registry_.emplace();
+    StorePlaceOnPage(key_, 420000);
+    EXPECT_EQ(RegReadString(key_, kPlaceValue, RegistryHive::LocalMachine), "420000");
+    StorePlaceOnPage(key_, std::nullopt);
+    EXPECT_EQ(RegReadString(key_, kPlaceValue, RegistryHive::LocalMachine), "");
+}
+
 TEST_F(ChooseStartPageTest, ABadNumberOnTheMatchingLineIsAConversionError) {
     const SettingsDocument settings({"STARTPAGE=a.htm", "ONSTARTLASTPAGE=true"});
     ASSERT_TRUE(RegWriteString(key_, "LastPage", "pages/bad.htm", RegistryHive::LocalMachine));
