@@ -5,12 +5,13 @@ cp -r "$SAMPLE" "$SCRATCH/guide"
 book=$SCRATCH/book
 "$PACK" pack "$SCRATCH/guide" -o "$book" --reader "$READER" >/dev/null
 # Every file of the folder but the project's two is an entry, and so are the settings document,
-# the reader program, the search index, and the Flash player's description and files (the guide
-# has a movie).
+# the reader program, the search index, the contents, and the Flash player's description and files
+# (the guide has a movie).
 files=$(find "$SCRATCH/guide" -type f ! -name folivra.settings ! -name folivra.id | wc -l)
 player=$("$PACK" list "$book" | grep -c '/\.folivra/flash-player/.*  (reserved)$')
 [ "$player" -ge 3 ] || fail "the guide, which has a movie, was packed without the Flash player"
-"$PACK" verify "$book" | grep -q "OK, $((files + 3 + player)) entries" || fail "verify does not pass the sample"
+"$PACK" verify "$book" | grep -q "OK, $((files + 4 + player)) entries" || fail "verify does not pass the sample"
+
 size=$(stat -c %s "$book")
 
 # One stored byte in the middle of an entry altered: the entry named by its list line.

@@ -125,18 +125,18 @@ void ToolbarAdapterTest::bannerPictures() {
 }
 
 void ToolbarAdapterTest::docking() {
+    const QWidget& client = *window_->findChild<QWidget*>(QStringLiteral("pBrowser"));
     window_->resize(688, 446);
     window_->show();
     toolbar_->SetToolbarDock(ToolbarDock::Left);
     toolbar_->SetToolbarSize(58, 50);
     QTRY_COMPARE(window_->PanelToolbar().width(), 58);
-    QTRY_COMPARE(window_->PanelToolbar().height(), window_->Browser().parentWidget()->height());
+    QTRY_COMPARE(window_->PanelToolbar().height(), client.height());
     QCOMPARE(window_->PanelToolbar().x(), 0);
     toolbar_->SetToolbarDock(ToolbarDock::Bottom);
-    QTRY_COMPARE(window_->PanelToolbar().geometry().bottom(),
-                 window_->Browser().parentWidget()->height() - 1);
+    QTRY_COMPARE(window_->PanelToolbar().geometry().bottom(), client.height() - 1);
     QCOMPARE(window_->PanelToolbar().height(), 50);
-    QCOMPARE(window_->PanelToolbar().width(), window_->Browser().parentWidget()->width());
+    QCOMPARE(window_->PanelToolbar().width(), client.width());
 }
 
 // A toolbar far thicker than the screen must not stretch the window to fit it.
