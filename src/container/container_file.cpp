@@ -23,7 +23,29 @@ ContainerFile::ContainerFile(std::shared_ptr<ByteSource> source, std::string pat
     : source_(std::move(source)),
       path_(std::move(path)),
       trailer_(ReadContainerTrailer(*source_)),
-      index_(ParseIndexOf(*source_, trailer_)) {}
+      index_(ParseIndexOf(*source_, trailer_)) {
+    LoadBlockList();
+}
+
+// A list that cannot be read or does not hold together is left unused: the publication reads as
+// one without a list, and verify tells why.
+void ContainerFile::LoadBlockList() {
+    try {
+        const std::optional<IndexEntry> entry = FindOwn(kBlockHashesName);
+        if (!entry) return;
+        CheckInStore(*entry);  // before anything is sized by it
+        std::string bytes(static_cast<std::size_t>(entry->size), '\0');
+        ReadStored(*entry, 0, bytes.size(), scrambler::kInitialKey, bytes.data());
+        std::string problem;
+        blocks_ = BlockList::Parse(std::move(bytes), index_->Entries(),
+                                   std::int64_t{trailer_.StoreOffset} + trailer_.IndexSize,
+                                   entry->position, problem);
+        if (!blocks_) blockListProblem_ = messages::BlockListUnusable(problem);
+    } catch (const Error& error) {
+        blockListProblem_ =
+            messages::BlockListUnusable(messages::BlockListUnreadable(error.what()));
+    }
+}
 
 std::optional<IndexEntry> ContainerFile::Find(std::string_view storePath) const {
     if (IsReservedStoreName(storePath)) return std::nullopt;
@@ -50,21 +72,103 @@ void ContainerFile::CheckUnchanged() const {
     if (source_->Changed()) throw Error(messages::ContainerChanged(FileNameForMessages(path_)));
 }
 
-std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t offset,
-                                       std::uint64_t n, std::uint16_t key, char* target) const {
+void ContainerFile::ReadRaw(const IndexEntry& entry, std::uint64_t offset, std::uint64_t n,
+                            char* target) const {
     CheckInStore(entry);
     if (!ByteSource::Fits(offset, n, static_cast<std::uint64_t>(entry.size))) {
         throw Error(std::string(messages::kStreamReadError));
     }
     source_->ReadAt(static_cast<std::uint64_t>(entry.position) + offset, n, target);
+}
+
+std::uint16_t ContainerFile::ReadStored(const IndexEntry& entry, std::uint64_t offset,
+                                        std::uint64_t n, std::uint16_t key, char* target) const {
+    ReadRaw(entry, offset, n, target);
     auto* bytes = reinterpret_cast<std::uint8_t*>(target);
     return Unscramble(bytes, bytes, n, key);
+}
+
+// Block by block: each starts from the list's key, and one that has not been checked yet is
+// hashed where it lies in target when it is read whole, or read whole on its own otherwise.
+std::uint16_t ContainerFile::ReadEntry(const IndexEntry& entry, std::uint64_t offset,
+                                       std::uint64_t n, std::uint16_t key, char* target) const {
+    const BlockList::Entry* listed = blocks_ ? blocks_->Find(entry) : nullptr;
+    if (listed == nullptr) return ReadStored(entry, offset, n, key, target);
+    ReadRaw(entry, offset, n, target);
+    const std::uint64_t blockSize = blocks_->BlockSize();
+    const auto size = static_cast<std::uint64_t>(entry.size);
+    for (std::uint64_t at = offset; at < offset + n;) {
+        const std::uint64_t block = at / blockSize;
+        const std::uint64_t start = block * blockSize;
+        const std::uint64_t end = std::min(start + blockSize, size);
+        const std::uint64_t partEnd = std::min(end, offset + n);
+        if (at == start) key = blocks_->KeyOf(*listed, block);
+        auto* part = reinterpret_cast<std::uint8_t*>(target + (at - offset));
+        key = Unscramble(part, part, partEnd - at, key);
+        if (!blocks_->Checked(*listed, block)) {
+            const bool whole = at == start && partEnd == end;
+            const bool matches =
+                whole ? blocks_->Matches(*listed, block,
+                                         {reinterpret_cast<const char*>(part), end - start})
+                      : BlockIsWhole(entry, *listed, block);
+            if (!matches) ThrowDamaged(entry, start);
+            blocks_->MarkChecked(*listed, block);
+        }
+        at = partEnd;
+    }
+    return key;
+}
+
+bool ContainerFile::BlockIsWhole(const IndexEntry& entry, const BlockList::Entry& listed,
+                                 std::uint64_t block) const {
+    const std::uint64_t start = block * blocks_->BlockSize();
+    const std::uint64_t n = std::min<std::uint64_t>(blocks_->BlockSize(),
+                                                    static_cast<std::uint64_t>(entry.size) - start);
+    std::string plain(static_cast<std::size_t>(n), '\0');
+    ReadStored(entry, start, n, blocks_->KeyOf(listed, block), plain.data());
+    return blocks_->Matches(listed, block, plain);
+}
+
+void ContainerFile::ThrowDamaged(const IndexEntry& entry, std::uint64_t offset) const {
+    const std::string prefix = LookupKey(trailer_.BasePathText(), "");
+    const std::string_view key = entry.key;
+    const std::string_view name = key.starts_with(prefix) ? key.substr(prefix.size()) : key;
+    throw DamagedEntry(messages::EntryDamaged(name, offset), offset);
+}
+
+bool ContainerFile::IsListed(const IndexEntry& entry) const {
+    return blocks_ && blocks_->Find(entry) != nullptr;
+}
+
+void ContainerFile::CheckBlocks(const IndexEntry& entry) const {
+    const BlockList::Entry* listed = blocks_ ? blocks_->Find(entry) : nullptr;
+    if (listed == nullptr) return;
+    for (std::uint64_t block = 0; block < blocks_->BlockCount(*listed); ++block) {
+        if (blocks_->Checked(*listed, block)) continue;
+        if (!BlockIsWhole(entry, *listed, block)) ThrowDamaged(entry, block * blocks_->BlockSize());
+        blocks_->MarkChecked(*listed, block);
+    }
+}
+
+std::vector<std::uint64_t> ContainerFile::DamagedBlocks(const IndexEntry& entry) const {
+    std::vector<std::uint64_t> damaged;
+    const BlockList::Entry* listed = blocks_ ? blocks_->Find(entry) : nullptr;
+    if (listed == nullptr) return damaged;
+    for (std::uint64_t block = 0; block < blocks_->BlockCount(*listed); ++block) {
+        if (!BlockIsWhole(entry, *listed, block)) damaged.push_back(block * blocks_->BlockSize());
+    }
+    return damaged;
 }
 
 std::uint16_t ContainerFile::KeyAt(const IndexEntry& entry, std::uint64_t offset) const {
     std::uint64_t at = 0;
     std::uint16_t key = scrambler::kInitialKey;
-    {
+    const BlockList::Entry* listed = blocks_ ? blocks_->Find(entry) : nullptr;
+    if (listed != nullptr && offset < static_cast<std::uint64_t>(entry.size)) {
+        const std::uint64_t block = offset / blocks_->BlockSize();
+        at = block * blocks_->BlockSize();
+        key = blocks_->KeyOf(*listed, block);
+    } else {
         const std::lock_guard lock(checkpointsMutex_);
         const auto found = checkpoints_.find(entry.position);
         if (found != checkpoints_.end() && !found->second.empty()) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_hashes.h"
 #include "byte_source.h"
 #include "file_index.h"
 #include "trailer.h"
@@ -52,22 +53,54 @@ class ContainerFile {
     // Throws "Stream read error" when they lie outside the store or the file ends early.
     // OpenContainer has checked the file's identity just before a request's first read; a reader
     // that goes on reading later calls CheckUnchanged after each read.
+    // When the publication has a usable block hash list, each block the bytes touch is checked
+    // against it the first time it is read (a block read in part is read whole once for it), and
+    // DamagedEntry is thrown, before any byte is handed out, for one that does not match.
     std::uint16_t ReadEntry(const IndexEntry& entry, std::uint64_t offset, std::uint64_t n,
                             std::uint16_t key, char* target) const;
     // The running key at offset within the entry. The key depends on every stored byte before
-    // it, so it is computed from the nearest known checkpoint (one per kCheckpointSpacing bytes,
-    // remembered once passed) by unscrambling the stored bytes in between.
+    // it, so it is computed from the nearest known key: the block hash list's key of the block
+    // that holds offset, or else the nearest checkpoint (one per kCheckpointSpacing bytes,
+    // remembered once passed), by unscrambling the stored bytes in between.
     std::uint16_t KeyAt(const IndexEntry& entry, std::uint64_t offset) const;
+
+    // The block hash list: whether the publication has a usable one, and when it has one that
+    // cannot be used (damaged, cut short, of another version, inconsistent with the index), the
+    // sentence that says why (messages::BlockListUnusable); "" otherwise.
+    bool HasBlockList() const { return blocks_ != nullptr; }
+    std::uint32_t HashBlockSize() const { return blocks_ ? blocks_->BlockSize() : 0; }
+    const std::string& BlockListProblem() const { return blockListProblem_; }
+    // Whether the list covers the entry.
+    bool IsListed(const IndexEntry& entry) const;
+    // Checks every block of the entry not checked before; throws DamagedEntry for the first one
+    // that does not match. Nothing happens for an entry the list does not cover.
+    void CheckBlocks(const IndexEntry& entry) const;
+    // The offsets within the entry of every block that does not match, each checked afresh
+    // (verify); empty for an entry the list does not cover.
+    std::vector<std::uint64_t> DamagedBlocks(const IndexEntry& entry) const;
     // Remembers the key at a checkpoint offset that a reader has passed.
     void NoteKey(const IndexEntry& entry, std::uint64_t offset, std::uint16_t key) const;
 
     static constexpr std::uint64_t kCheckpointSpacing = 1 << 20;
 
   private:
+    void LoadBlockList();
+    // ReadEntry without the block checks: the stored bytes, unscrambled.
+    std::uint16_t ReadStored(const IndexEntry& entry, std::uint64_t offset, std::uint64_t n,
+                             std::uint16_t key, char* target) const;
+    void ReadRaw(const IndexEntry& entry, std::uint64_t offset, std::uint64_t n,
+                 char* target) const;
+    // Whether the block, read whole on its own, matches the list.
+    bool BlockIsWhole(const IndexEntry& entry, const BlockList::Entry& listed,
+                      std::uint64_t block) const;
+    [[noreturn]] void ThrowDamaged(const IndexEntry& entry, std::uint64_t offset) const;
+
     std::shared_ptr<ByteSource> source_;
     std::string path_;
     TContainerTrailer trailer_;
     std::unique_ptr<const ParsedIndex> index_;
+    std::unique_ptr<const BlockList> blocks_;
+    std::string blockListProblem_;
     mutable std::mutex checkpointsMutex_;
     // Per entry position, the keys at offsets 0, spacing, 2 * spacing, ... known so far.
     mutable std::map<std::int64_t, std::vector<std::uint16_t>> checkpoints_;

@@ -5,6 +5,7 @@
 
 #include "byte_source.h"
 #include "container_file.h"
+#include "error.h"
 #include "scrambler.h"
 
 namespace folivra {
@@ -16,10 +17,15 @@ bool ExtractIndexEntry(const ContainerFile& container, const std::optional<Index
     if (!entry) return false;
     container.CheckInStore(*entry);  // before the stream grows by the entry's size
     const auto size = static_cast<std::uint64_t>(entry->size);
-    // The scrambled bytes go straight into the stream's buffer and are unscrambled there.
-    out.WriteInPlace(size, [&](char* target) {
-        container.ReadEntry(*entry, 0, size, scrambler::kInitialKey, target);
-    });
+    // The scrambled bytes go straight into the stream's buffer and are unscrambled there; a
+    // damaged entry leaves the stream as it was.
+    try {
+        out.WriteInPlace(size, [&](char* target) {
+            container.ReadEntry(*entry, 0, size, scrambler::kInitialKey, target);
+        });
+    } catch (const DamagedEntry&) {
+        return false;
+    }
     return true;
 }
 

@@ -46,6 +46,42 @@ inline std::string ContainerChanged(std::string_view path) {
     return std::string(path) + " changed while it was being read";
 }
 
+// An entry whose bytes do not match the publication's block hashes, from the byte at offset of
+// the entry on.
+inline std::string EntryDamaged(std::string_view name, std::uint64_t offset) {
+    return "The publication's file " + std::string(name) + " is damaged at byte " +
+           std::to_string(offset);
+}
+
+// Why a block hash list cannot be used (the publication then reads as one without a list):
+// "The block hash list is not used: <reason>."
+inline constexpr std::string_view kBlockListShort = "it is shorter than its 64-byte header";
+inline constexpr std::string_view kBlockListNoMark = "it does not begin with its mark";
+inline std::string BlockListBlockSize(std::uint64_t size) {
+    return "its block size " + std::to_string(size) + " is not a power of two from 4 KiB to 16 MiB";
+}
+inline constexpr std::string_view kBlockListLength = "its length does not match its counts";
+inline constexpr std::string_view kBlockListOwnHash = "its own hash does not match";
+inline std::string BlockListVersion(std::uint64_t version, std::uint64_t known) {
+    return "it is of format version " + std::to_string(version) + ", not " + std::to_string(known);
+}
+inline std::string BlockListEntryCount(std::uint64_t listed, std::uint64_t inIndex) {
+    return "it lists " + std::to_string(listed) + " entries, the index holds " +
+           std::to_string(inIndex);
+}
+inline std::string BlockListEntryNotInIndex(std::uint64_t ordinal) {
+    return "its entry " + std::to_string(ordinal) + " is not the index's";
+}
+inline std::string BlockListBlockCount(std::uint64_t blocks) {
+    return "its entries do not have the " + std::to_string(blocks) + " blocks it names";
+}
+inline std::string BlockListUnusable(std::string_view reason) {
+    return "The block hash list is not used: " + std::string(reason) + ".";
+}
+inline std::string BlockListUnreadable(std::string_view error) {
+    return "it cannot be read (" + std::string(error) + ")";
+}
+
 // A text field of the trailer holds at most 255 bytes.
 inline std::string TextFieldTooLong(std::string_view text) {
     std::string message = "'";

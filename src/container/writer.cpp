@@ -10,9 +10,11 @@
 #include <random>
 #include <unordered_map>
 
+#include "block_hashes.h"
 #include "error.h"
 #include "file_index.h"
 #include "messages.h"
+#include "reserved_names.h"
 #include "scrambler.h"
 #include "thread_priority.h"
 #include "trailer.h"
@@ -42,12 +44,14 @@ std::uint64_t FileLength(const std::filesystem::path& path) {
     return length;
 }
 
-// An entry's bytes chunk by chunk, scrambled from the initial key when asked to: exactly size
-// bytes from its file, or bytes held in memory, in one piece or several. It can stop between two
-// chunks and go on later.
+// An entry's bytes chunk by chunk, scrambled from the initial key when asked to (and then hashed
+// first, when given a list to hash them into): exactly size bytes from its file, or bytes held in
+// memory, in one piece or several. It can stop between two chunks and go on later.
 class EntryChunks {
   public:
-    EntryChunks(const WriterEntry& entry, bool scramble) : scramble_(scramble) {
+    EntryChunks(const WriterEntry& entry, bool scramble, BlockHashWriter* hashes = nullptr)
+        : scramble_(scramble), hashes_(hashes) {
+        if (hashes_ != nullptr) hashes_->BeginEntry(entry.size);
         if (entry.bytes) {
             pieces_ = {*entry.bytes};
             return;
@@ -57,15 +61,21 @@ class EntryChunks {
         file_.open(source_, std::ios::binary);
         if (!file_) throw Error(messages::CouldNotBeOpened(source_.string()));
     }
-    explicit EntryChunks(std::vector<std::string_view> pieces)
-        : scramble_(true), pieces_(std::move(pieces)) {}
+    explicit EntryChunks(std::vector<std::string_view> pieces, BlockHashWriter* hashes = nullptr)
+        : scramble_(true), hashes_(hashes), pieces_(std::move(pieces)) {
+        if (hashes_ == nullptr) return;
+        std::uint64_t size = 0;
+        for (const std::string_view piece : pieces_) size += piece.size();
+        hashes_->BeginEntry(size);
+    }
 
     // The next chunk; false at the end, once a file is known to end there too.
     bool Next(std::string& chunk) {
         if (file_.is_open() ? !NextFromFile(chunk) : !NextFromPieces(chunk)) return false;
         if (scramble_) {
             auto* bytes = reinterpret_cast<std::uint8_t*>(chunk.data());
-            key_ = Scramble(bytes, bytes, chunk.size(), key_);
+            key_ = hashes_ != nullptr ? hashes_->Scramble(bytes, chunk.size(), key_)
+                                      : Scramble(bytes, bytes, chunk.size(), key_);
         }
         return true;
     }
@@ -103,6 +113,7 @@ class EntryChunks {
     }
 
     const bool scramble_;
+    BlockHashWriter* const hashes_;
     std::filesystem::path source_;
     std::uint64_t size_ = 0;
     std::ifstream file_;
@@ -158,12 +169,12 @@ struct Plan {
 
 Plan PlanContainer(const std::filesystem::path& readerProgram, std::string_view basePath,
                    std::string_view signature, const std::vector<WriterEntry>& entries,
-                   std::size_t lastSizeDigits) {
+                   std::size_t lateLines) {
     if (signature.size() >= TContainerTrailer::kTextFieldSize) {
         throw Error(messages::SignatureTooLong());
     }
     Plan plan;
-    plan.index = BuildIndexText(basePath, entries, lastSizeDigits);
+    plan.index = BuildIndexText(basePath, entries, lateLines);
     plan.programSize = FileLength(readerProgram);
     plan.total = plan.programSize + plan.index.size() + TContainerTrailer::kSize;
     for (const WriterEntry& entry : entries) {
@@ -193,14 +204,16 @@ void WriteTrailer(Output& output, const Plan& plan, std::string_view basePath,
     output.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// A container's last entry has its size written with this many digits when the entry is made
-// while the others are written: enough for any size below 2 GiB.
-constexpr std::size_t kLastSizeDigits = 10;
+// An entry made while the others are written has its size written with this many digits: enough
+// for any size below 2 GiB.
+constexpr std::size_t kLateSizeDigits = 10;
+// A ContainerWriter's late entries: the one the caller makes, and the block hash list.
+constexpr std::size_t kLateEntries = 2;
 
 }  // namespace
 
 std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries,
-                           std::size_t lastSizeDigits) {
+                           std::size_t lateLines) {
     // Every index line begins with the base path, so it must not break a line either.
     if (basePath.find('|') != std::string_view::npos)
         throw Error(messages::BasePathHasBar(basePath));
@@ -213,7 +226,8 @@ std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEn
     for (const WriterEntry& entry : entries) {
         CheckStorePath(entry.storePath);
         std::string key = LookupKey(basePath, entry.storePath);
-        index.append(IndexLine(key, entry.size, &entry == &entries.back() ? lastSizeDigits : 0));
+        const bool late = static_cast<std::size_t>(&entries.back() - &entry) < lateLines;
+        index.append(IndexLine(key, entry.size, late ? kLateSizeDigits : 0));
         const auto [it, fresh] = seen.emplace(std::move(key), &entry.storePath);
         if (!fresh) throw Error(messages::DuplicateLookupKey(*it->second, entry.storePath));
     }
@@ -231,11 +245,11 @@ struct ContainerWriter::Work {
           signature(std::move(sign)),
           entries(std::move(files)) {}
 
-    // Writes the entries before the last one from where writing stopped, until handOver is set
+    // Writes the entries before the late ones from where writing stopped, until handOver is set
     // (checked between chunks) or all are written.
     void WriteEntries(const std::atomic<bool>* handOver) {
-        for (; next + 1 < entries.size(); ++next, current.reset()) {
-            if (!current) current = std::make_unique<EntryChunks>(entries[next], true);
+        for (; next + kLateEntries < entries.size(); ++next, current.reset()) {
+            if (!current) current = std::make_unique<EntryChunks>(entries[next], true, &hashes);
             do {
                 if (handOver != nullptr && *handOver) return;
             } while (output.WriteNext(*current));
@@ -247,9 +261,10 @@ struct ContainerWriter::Work {
     const std::filesystem::path readerProgram;
     const std::string basePath;
     const std::string signature;
-    std::vector<WriterEntry> entries;  // the last one's size and bytes come at Finish
-    Plan plan;                         // the last entry counted as empty
-    std::size_t next = 0;              // the entry being written
+    std::vector<WriterEntry> entries;  // the late ones' sizes and bytes come at Finish
+    Plan plan;                         // the late entries counted as empty
+    BlockHashWriter hashes;
+    std::size_t next = 0;  // the entry being written
     std::unique_ptr<EntryChunks> current;
 };
 
@@ -259,9 +274,11 @@ ContainerWriter::ContainerWriter(std::ostream& out, std::filesystem::path reader
     : work_(std::make_unique<Work>(out, std::move(readerProgram), std::move(basePath),
                                    std::move(signature), std::move(entries))) {
     Work& work = *work_;
-    work.entries.push_back({std::move(lastStorePath), {}, 0, std::nullopt});  // sized at Finish
+    // Sized at Finish: the caller's last entry, then the list of the block hashes of all before.
+    work.entries.push_back({std::move(lastStorePath), {}, 0, std::nullopt});
+    work.entries.push_back({ReservedStoreName(kBlockHashesName), {}, 0, std::nullopt});
     work.plan = PlanContainer(work.readerProgram, work.basePath, work.signature, work.entries,
-                              kLastSizeDigits);
+                              kLateEntries);
     work.output.WriteAll(EntryChunks({"", work.readerProgram, work.plan.programSize}, false));
     // The index goes here at Finish, when the last size is known; its length is known now.
     work.output.Write(std::string(work.plan.index.size(), '\0'));
@@ -284,20 +301,27 @@ ContainerWriter::~ContainerWriter() {
 void ContainerWriter::Finish(std::vector<std::string_view> lastPieces,
                              const ProgressCallback& progress) {
     Work& work = *work_;
-    WriterEntry& last = work.entries.back();
+    WriterEntry& last = work.entries[work.entries.size() - 2];
     last.size = 0;
     for (const std::string_view piece : lastPieces) last.size += piece.size();
+    std::vector<std::uint64_t> sizes;
+    for (const WriterEntry& entry : work.entries) sizes.push_back(entry.size);
+    sizes.pop_back();
+    WriterEntry& list = work.entries.back();
+    list.size = BlockListSize(sizes);
     Plan plan = work.plan;
-    plan.total += std::min(last.size, kMaxContainer + 1);
+    plan.total += std::min(last.size, kMaxContainer + 1) + list.size;
     if (plan.total > kMaxContainer) throw Error(messages::ContainerTooLarge(plan.total));
-    plan.index = BuildIndexText(work.basePath, work.entries, kLastSizeDigits);  // as long as before
+    plan.index = BuildIndexText(work.basePath, work.entries, kLateEntries);  // as long as before
     // What the thread has not written yet is written here, at the caller's priority.
     handOver_ = true;
     thread_.join();
     if (failure_) std::rethrow_exception(failure_);
     work.output.Report(progress, plan.total);
     work.WriteEntries(nullptr);
-    work.output.WriteAll(EntryChunks(std::move(lastPieces)));
+    work.output.WriteAll(EntryChunks(std::move(lastPieces), &work.hashes));
+    const std::string listBytes = work.hashes.Finish();
+    work.output.WriteAll(EntryChunks(std::vector<std::string_view>{listBytes}));
     WriteTrailer(work.output, plan, work.basePath, work.signature);
     work.stream.seekp(static_cast<std::streamoff>(plan.programSize));
     work.stream.write(Scrambled(plan.index).data(),

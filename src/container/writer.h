@@ -38,12 +38,13 @@ inline WriterEntry InMemoryEntry(std::string storePath, std::string bytes) {
 using ProgressCallback = std::function<void(std::uint64_t written, std::uint64_t total)>;
 
 // Writes a container whose last entry is still being made, such as the search index of the
-// pages: the reader program and the other entries go to their places in out, on a thread of its
-// own at a lower priority while the caller makes the last entry; Finish writes what the thread
-// has not, on the caller's thread, then the last entry, the index and the trailer. The
-// last entry's size is written with ten digits, leading zeros included, so that the index has its
-// final length from the start. Checks what WriteContainer checks, the last entry's size at
-// Finish. The caller keeps out alive as long as this and writes nothing to it meanwhile.
+// pages, and which knows that it is whole: the reader program and the other entries go to their
+// places in out, on a thread of its own at a lower priority while the caller makes the last
+// entry; Finish writes what the thread has not, on the caller's thread, then the last entry, the
+// block hash list of every entry (block_hashes.h) behind it, the index and the trailer. The
+// last two entries' sizes are written with ten digits, leading zeros included, so that the index
+// has its final length from the start. Checks what WriteContainer checks, the last entry's size
+// at Finish. The caller keeps out alive as long as this and writes nothing to it meanwhile.
 class ContainerWriter {
   public:
     ContainerWriter(std::ostream& out, std::filesystem::path readerProgram, std::string basePath,
@@ -67,7 +68,7 @@ class ContainerWriter {
 };
 
 // Writes a whole container to out: the reader program, the scrambled index, each file scrambled
-// in the order given, and the trailer. Files are streamed in chunks. Everything is checked before
+// in the order given, and the trailer; no block hash list (ContainerWriter adds one). Files are streamed in chunks. Everything is checked before
 // the first byte is written; throws Error for a store path with "|", a line break or a zero
 // byte, two store paths with one lookup key, a base path or signature over 255 bytes, a
 // container that would reach 2 GiB, a file that cannot be opened or whose length differs from
@@ -77,9 +78,9 @@ void WriteContainer(std::ostream& out, const std::filesystem::path& readerProgra
                     const std::vector<WriterEntry>& entries, const ProgressCallback& progress = {});
 
 // The index text of the entries, every line "<lookup key>|<size>" CR LF; checks the entries as
-// WriteContainer does. With lastSizeDigits, the last size has that many digits at least.
+// WriteContainer does. The last lateLines sizes have ten digits, leading zeros included.
 std::string BuildIndexText(std::string_view basePath, const std::vector<WriterEntry>& entries,
-                           std::size_t lastSizeDigits = 0);
+                           std::size_t lateLines = 0);
 
 // A new publication id: a random GUID in upper-case 8-4-4-4-12 form, without braces.
 std::string NewPublicationId();

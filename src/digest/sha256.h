@@ -10,7 +10,7 @@ namespace folivra {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-// SHA-256 fed in pieces; Digest and HexDigest finish it.
+// SHA-256 fed in pieces; Digest and HexDigest finish it, and it then starts afresh.
 class Sha256 {
   public:
     Sha256();

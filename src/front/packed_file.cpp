@@ -63,8 +63,16 @@ Header ReadHeader(const PackedRead& read) {
     return header;
 }
 
+// A block that does not match the publication's block hashes is never handed out: the packed
+// file is then as damaged as one that does not match its own digest.
 PackedRead ReadFrom(EntryStream& stream) {
-    return [&stream](char* buffer, std::size_t n) { return stream.Read(buffer, n); };
+    return [&stream](char* buffer, std::size_t n) {
+        try {
+            return stream.Read(buffer, n);
+        } catch (const DamagedEntry&) {
+            throw PackedFileDamaged("its bytes do not match the publication's block hashes");
+        }
+    };
 }
 
 EntryStream StreamOf(const ContainerFile& container, const IndexEntry& entry) {

@@ -14,6 +14,8 @@ inline constexpr std::string_view kIndexNotAnIndex = "does not begin with the se
 inline constexpr std::string_view kIndexTruncated =
     "does not hold as many bytes as its header says";
 inline constexpr std::string_view kIndexDigestMismatch = "is damaged: its digest does not match";
+inline constexpr std::string_view kIndexBlocksDamaged =
+    "is damaged: its bytes do not match the publication's block hashes";
 inline constexpr std::string_view kIndexUnreadable = "cannot be read by SQLite";
 inline constexpr std::string_view kIndexWrongTables = "does not hold the expected tables";
 inline constexpr std::string_view kIndexTooCostly =

@@ -29,16 +29,17 @@ for source in "$SCRATCH/guide" "$SITE"; do
     done
     iconv -f UTF-8 -t WINDOWS-1252 "$source/folivra.settings" | cmp - "$out/$(lower "$id")" ||
         fail "the settings document of $source is not stored under its id"
-    # Every file but the id file, the reader program the publication carries, the search index
-    # and the contents.
+    # Every file but the id file, the reader program the publication carries, the search index,
+    # the contents and the block hash list.
     zstd -dq <"$out/.folivra/runtime/reader.zst" | cmp - "$READER" || fail "extract --all did not write the reader entry"
     [ -s "$out/.folivra/search-index" ] || fail "extract --all left out the search index"
     head -c 17 "$out/.folivra/contents" | grep -q "^folivra-contents " ||
         fail "extract --all left out the contents"
+    [ -s "$out/.folivra/block-hashes" ] || fail "extract --all left out the block hash list"
     # and the Flash player, which the guide carries for its movie.
     player=0
     [ ! -d "$out/.folivra/flash-player" ] || player=$(find "$out/.folivra/flash-player" -type f | wc -l)
-    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 2 + player))" ] ||
+    [ "$(find "$out" -type f | wc -l)" -eq "$(($(find "$source" -type f | wc -l) + 3 + player))" ] ||
         fail "extract --all wrote other files than the entries"
 
     # One entry by its store path, in any letter case, to standard output and to a file.

@@ -100,7 +100,10 @@ printf "\\$(printf %03o $(((byte + 1) % 256)))" | dd of="$SCRATCH/damaged" bs=1 
 [ "$("$PROBE" "$SCRATCH/damaged" educacion)" = \
     "unavailable: The search index of this publication is damaged, so it cannot be searched." ] ||
     fail "a damaged index is searched: $("$PROBE" "$SCRATCH/damaged" educacion)"
-run_fails "The search index is damaged: its digest does not match." "$PACK" verify "$SCRATCH/damaged"
+run_fails "/.folivra/search-index' at byte $position is damaged" "$PACK" verify "$SCRATCH/damaged"
+{ "$PACK" verify "$SCRATCH/damaged" 2>/dev/null || true; } |
+    grep -qxF "The search index is damaged: its bytes do not match the publication's block hashes." ||
+    fail "verify does not say that the search index is damaged"
 "$PACK" check "$SCRATCH/damaged" | grep -qF "warning: search: The search index is damaged" ||
     fail "check does not explain the damaged index"
 echo PASS

@@ -5,13 +5,15 @@ cp -r "$SAMPLE" "$SCRATCH/guide"
 book=$SCRATCH/book
 "$PACK" pack "$SCRATCH/guide" -o "$book" --reader "$READER" >/dev/null
 # Every file of the folder but the project's two is an entry, and so are the settings document,
-# the reader program, the search index, the contents, and the Flash player's description and files
-# (the guide has a movie).
+# the reader program, the search index, the contents, the Flash player's description and files
+# (the guide has a movie), and the block hash list, which covers all the others.
 files=$(find "$SCRATCH/guide" -type f ! -name folivra.settings ! -name folivra.id | wc -l)
 player=$("$PACK" list "$book" | grep -c '/\.folivra/flash-player/.*  (reserved)$')
 [ "$player" -ge 3 ] || fail "the guide, which has a movie, was packed without the Flash player"
-"$PACK" verify "$book" | grep -q "OK, $((files + 4 + player)) entries" || fail "verify does not pass the sample"
-
+"$PACK" verify "$book" | grep -q "OK, $((files + 5 + player)) entries" || fail "verify does not pass the sample"
+"$PACK" verify "$book" | grep -qx "Block hashes: every byte of $((files + 4 + player)) entries checked" ||
+    fail "verify does not check the block hashes"
+"$PACK" check "$book" | grep -q "block hash" && fail "check warns about a sound publication's list"
 size=$(stat -c %s "$book")
 
 # One stored byte in the middle of an entry altered: the entry named by its list line.
@@ -38,6 +40,33 @@ status=0
 damage "$book" "/.folivra/flash-player/ruffle.js.zst" "$SCRATCH/bad-player"
 "$PACK" verify "$SCRATCH/bad-player" >"$SCRATCH/out" 2>&1 && fail "verify passes a damaged player"
 grep -q "the Flash player's ruffle.js is damaged" "$SCRATCH/out" || fail "verify: $(cat "$SCRATCH/out")"
+
+# flip FILE POSITION: one byte of the file changes.
+flip() {
+    local byte
+    byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
+    printf "\\$(printf %03o $(((byte + 1) % 256)))" | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
+# One byte flipped inside a page: verify names the entry, where it lies and the damaged block.
+read -r position _ < <("$PACK" list "$book" | grep "/index\.htm$")
+cp "$book" "$SCRATCH/damaged"
+flip "$SCRATCH/damaged" $((position + 10))
+run_fails "the entry '$(lower "$(basename "$SCRATCH/guide")")/index.htm' at byte $position is damaged: the block of 64 KiB at byte 0 of the entry (byte $position of the file) does not match its hash" \
+    "$PACK" verify "$SCRATCH/damaged"
+"$PACK" verify "$SCRATCH/damaged" --json >"$SCRATCH/damaged.json" || true
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); e=d["damaged"]; assert not d["ok"] and len(e) == 1 and e[0]["key"].endswith("/index.htm") and e[0]["position"] == int(sys.argv[2]) and e[0]["damagedBlocks"] == [0], d' \
+    "$SCRATCH/damaged.json" "$position" || fail "verify --json does not name the damaged entry"
+
+# A damaged list is no list: verify warns and checks nothing, check warns too.
+read -r position size_of_list _ < <("$PACK" list "$book" | grep "/\.folivra/block-hashes  (reserved)$")
+cp "$book" "$SCRATCH/list-damaged"
+flip "$SCRATCH/list-damaged" $((position + size_of_list - 5))
+"$PACK" verify "$SCRATCH/list-damaged" |
+    grep -qxF "warning: The block hash list is not used: its own hash does not match." ||
+    fail "verify does not warn about a damaged list"
+"$PACK" check "$SCRATCH/list-damaged" |
+    grep -qF "warning: block hashes: The block hash list is not used: its own hash does not match." ||
+    fail "check does not warn about a damaged list"
 
 # Cut off the end: the trailer is gone, and what stands in its place is no trailer.
 head -c $((size - 100)) "$book" >"$SCRATCH/truncated"

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <random>
 
+#include "block_hashes.h"
 #include "file_index.h"
+#include "reserved_names.h"
 #include "scrambler.h"
 #include "trailer.h"
 
@@ -29,7 +31,13 @@ void UnscrambleStream(MemoryStream& in, MemoryStream& out, std::uint16_t key) {
 
 std::string RawContainer::Bytes() const {
     std::string bytes = program + Scrambled(index);
-    for (const std::string& entry : entries) bytes += Scrambled(entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::string stored = Scrambled(entries[i]);
+        for (const auto& [entry, offset] : flips) {
+            if (entry == i) stored.at(offset) ^= 0x01;
+        }
+        bytes += stored;
+    }
     TContainerTrailer trailer;
     trailer.StoreOffset = storeOffset.value_or(static_cast<std::int32_t>(program.size()));
     trailer.IndexSize = indexSize.value_or(static_cast<std::int32_t>(index.size()));
@@ -50,6 +58,24 @@ RawContainer ContainerOf(const std::vector<StoreFile>& files, const std::string&
         container.entries.push_back(bytes);
     }
     return container;
+}
+
+std::string BlockListOf(const std::vector<StoreFile>& files) {
+    BlockHashWriter list;
+    for (const auto& [storePath, bytes] : files) {
+        list.BeginEntry(bytes.size());
+        std::string copy = bytes;
+        list.Scramble(reinterpret_cast<std::uint8_t*>(copy.data()), copy.size(),
+                      scrambler::kInitialKey);
+    }
+    return list.Finish();
+}
+
+RawContainer HashedContainerOf(const std::vector<StoreFile>& files, const std::string& basePath,
+                               const std::string& signature) {
+    std::vector<StoreFile> all = files;
+    all.emplace_back(ReservedStoreName(kBlockHashesName), BlockListOf(files));
+    return ContainerOf(all, basePath, signature);
 }
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {

@@ -29,6 +29,9 @@ struct RawContainer {
     std::string signature = kTestSignature;
     std::optional<std::int32_t> storeOffset;  // default: the program's length
     std::optional<std::int32_t> indexSize;    // default: the index text's length
+    // Stored bytes changed after scrambling, as damage on a disk or in a download changes them:
+    // (entry, offset) pairs, each flipping the lowest bit of that stored byte.
+    std::vector<std::pair<std::size_t, std::size_t>> flips;
 
     // The whole file: program, scrambled index and entries, trailer.
     std::string Bytes() const;
@@ -41,6 +44,14 @@ using StoreFile = std::pair<std::string, std::string>;
 RawContainer ContainerOf(const std::vector<StoreFile>& files,
                          const std::string& basePath = kTestBasePath,
                          const std::string& signature = kTestSignature);
+
+// The block hash list of the files, in store order, as folivra-pack makes it.
+std::string BlockListOf(const std::vector<StoreFile>& files);
+// A well-formed container of the files followed by their block hash list, as folivra-pack writes
+// one (damage it through flips).
+RawContainer HashedContainerOf(const std::vector<StoreFile>& files,
+                               const std::string& basePath = kTestBasePath,
+                               const std::string& signature = kTestSignature);
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 

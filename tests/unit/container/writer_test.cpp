@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "block_hashes.h"
+#include "container_file.h"
 #include "container_fixture.h"
 #include "extract.h"
 #include "file_index.h"
@@ -219,10 +221,18 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
     };
     const std::string whole = Written(program, entries, false);
     std::uint64_t entryBytes = 0;
-    for (const WriterEntry& entry : entries) entryBytes += entry.size;
+    std::vector<std::uint64_t> sizes;
+    for (const WriterEntry& entry : entries) {
+        entryBytes += entry.size;
+        sizes.push_back(entry.size);
+    }
+    const std::uint64_t listBytes = BlockListSize(sizes);
+    const std::string listLine = "d:/books/course one/.folivra/block-hashes|" +
+                                 std::string(10 - std::to_string(listBytes).size(), '0') +
+                                 std::to_string(listBytes) + "\r\n";
     // The thread hands over wherever it has got to (most often inside a big file): the entries'
-    // bytes are those of a container written at once (the last one's pieces joined), and only
-    // the last size has ten digits.
+    // bytes are those of a container written at once (the last one's pieces joined), the block
+    // hash list follows them, and only the last two sizes have ten digits.
     std::string bytes;
     for (int run = 0; run < 5; ++run) {
         std::uint64_t lastWritten = 0, lastTotal = 0;
@@ -233,16 +243,25 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
         });
         EXPECT_EQ(lastWritten, bytes.size());
         EXPECT_EQ(lastTotal, bytes.size());
-        ASSERT_EQ(bytes.size(), whole.size() + 3);  // ten digits for seven
-        EXPECT_TRUE(bytes.substr(bytes.size() - 520 - entryBytes, entryBytes) ==
+        // Ten digits for seven, and the list's line and bytes.
+        ASSERT_EQ(bytes.size(), whole.size() + 3 + listLine.size() + listBytes);
+        EXPECT_TRUE(bytes.substr(bytes.size() - 520 - listBytes - entryBytes, entryBytes) ==
                     whole.substr(whole.size() - 520 - entryBytes, entryBytes))
             << "run " << run;
     }
     const std::string path = dir.Write("book", bytes);
     std::vector<std::string> lines;
     ReadFileIndex(path, lines);
-    ASSERT_EQ(lines.size(), entries.size());
-    EXPECT_EQ(lines.back(), "d:/books/course one/made/last|0001500015");
+    ASSERT_EQ(lines.size(), entries.size() + 1);
+    EXPECT_EQ(lines[entries.size() - 1], "d:/books/course one/made/last|0001500015");
+    EXPECT_EQ(lines.back() + "\r\n", listLine);
+    const std::shared_ptr<const ContainerFile> container = OpenContainer(path);
+    EXPECT_TRUE(container->HasBlockList()) << container->BlockListProblem();
+    for (const IndexEntry& entry : container->Entries()) {
+        if (entry.size == 0 || entry.key.ends_with("block-hashes")) continue;
+        EXPECT_TRUE(container->IsListed(entry)) << entry.key;
+        EXPECT_TRUE(container->DamagedBlocks(entry).empty()) << entry.key;
+    }
     const struct {
         std::string storePath, bytes;
     } reads[] = {{"big.bin", big},
@@ -256,13 +275,17 @@ TEST(Writer, LastEntryMadeWhileTheOthersAreWrittenReadsBack) {
         EXPECT_TRUE(stream.Bytes() == r.bytes) << r.storePath;
     }
 
-    // The last entry takes the container past 2 GiB: refused when it comes. 4 program bytes, a
-    // 34-byte and a 37-byte index line and the trailer leave 2^31 - 1 - 4 bytes for the entries.
+    // The last entry and the block hash list take the container past 2 GiB: refused when they
+    // come. 4 program bytes, index lines of 34, 37 and 54 bytes and the trailer leave
+    // 2^31 - 1 - 649 bytes for the entries.
     const std::string file = dir.Write("file", "abc");
     std::ostringstream out;
-    ContainerWriter writer(out, program, kBase, "s", {{"a", file, 2147483048}}, "last");
-    EXPECT_EQ(ErrorMessage([&] { writer.Finish({"12345"}); }),
-              "The container would be 2147483648 bytes; it must stay below 2 GiB");
+    constexpr std::uint64_t kFirst = 2147482998;
+    ContainerWriter writer(out, program, kBase, "s", {{"a", file, kFirst}}, "last");
+    const std::uint64_t total = std::uint64_t{2147483647} + 5 + BlockListSize({kFirst, 5});
+    EXPECT_EQ(
+        ErrorMessage([&] { writer.Finish({"12345"}); }),
+        "The container would be " + std::to_string(total) + " bytes; it must stay below 2 GiB");
 
     // Given up before it is finished: the thread stops, nothing waits for it.
     std::vector<WriterEntry> many;

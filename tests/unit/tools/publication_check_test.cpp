@@ -365,13 +365,17 @@ TEST_F(PublicationTest, ChecksAPublicationAgainstItsOwnStore) {
     ASSERT_EQ(findings.size(), 1u) << Describe(findings);
     EXPECT_EQ(findings[0].where, "line 29");
 
-    // Made by another writer, it has no search index either: a warning too.
+    // Made by another writer, it has neither a search index nor a block hash list: warnings too.
     const auto [status, output] = RunCommand(CommandCheck, {publication});
     EXPECT_EQ(status, 0);  // warnings only
     EXPECT_NE(output.find("warning: search: The publication has no search index"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("0 errors, 2 warnings\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: block hashes: this publication has no block hash list, so "
+                          "neither verify nor the reader can tell damaged bytes from sound ones"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("0 errors, 3 warnings\n"), std::string::npos) << output;
 }
 
 TEST_F(PublicationTest, APublicationWithoutSettingsIsAnError) {

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "reserved_names.h"
@@ -111,6 +112,50 @@ TEST(VerifyCommandTest, TellsAnIndexOfAnotherFormatFromADamagedOne) {
         EXPECT_EQ(status, c.status) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
+}
+
+// Every byte is checked against the block hash list: each damaged entry is named with where it
+// lies and every damaged block; a list that cannot be used is a warning, not a failure.
+TEST(VerifyCommandTest, NamesEveryDamagedEntryWithItsBlocks) {
+    const std::vector<testing::StoreFile> files = {
+        {kId, "TITLE=Book"}, {"index.htm", "<p>"}, {"big.bin", std::string(3 * 65536, 'b')}};
+    const auto [status, output] = Verify(testing::HashedContainerOf(files).Bytes());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Block hashes: every byte of 3 entries checked"), std::string::npos)
+        << output;
+
+    RawContainer raw = testing::HashedContainerOf(files);
+    raw.flips = {{1, 1}, {2, 10}, {2, 2 * 65536 + 5}};
+    const std::size_t page = raw.program.size() + raw.index.size() + 10;
+    const std::size_t big = page + 3;
+    const auto [damagedStatus, damaged] = Verify(raw.Bytes());
+    EXPECT_EQ(damagedStatus, 1);
+    for (const std::string& message : {
+             "the entry 'd:/books/course one/index.htm' at byte " + std::to_string(page) +
+                 " is damaged: the block of 64 KiB at byte 0 of the entry (byte " +
+                 std::to_string(page) + " of the file) does not match its hash",
+             "the entry 'd:/books/course one/big.bin' at byte " + std::to_string(big) +
+                 " is damaged: 2 blocks of 64 KiB at bytes 0, 131072 of the entry (the first at "
+                 "byte " +
+                 std::to_string(big) + " of the file) do not match their hashes",
+         }) {
+        EXPECT_NE(damaged.find(message), std::string::npos) << damaged;
+    }
+
+    // Without a list, or with one that cannot be used, verify says so and passes.
+    const auto [oldStatus, old] = Verify(ContainerOf(files).Bytes());
+    EXPECT_EQ(oldStatus, 0) << old;
+    EXPECT_NE(old.find("Block hashes: none (packed before block hashes, or by another tool)"),
+              std::string::npos)
+        << old;
+    std::vector<testing::StoreFile> withBadList = files;
+    withBadList.emplace_back(ReservedStoreName("block-hashes"), "FVBLOCKS but nothing more");
+    const auto [badStatus, bad] = Verify(ContainerOf(withBadList).Bytes());
+    EXPECT_EQ(badStatus, 0) << bad;
+    EXPECT_NE(bad.find("warning: The block hash list is not used: it is shorter than its 64-byte "
+                       "header."),
+              std::string::npos)
+        << bad;
 }
 
 }  // namespace

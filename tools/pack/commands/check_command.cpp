@@ -60,6 +60,21 @@ std::optional<CheckFinding> MovieWithoutPlayerFinding(const std::string& path) {
     }
 }
 
+// A publication whose bytes cannot be checked: packed before block hashes, or with a list that
+// cannot be used.
+std::optional<CheckFinding> BlockHashFinding(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    try {
+        const Publication publication = OpenPublication(path);
+        if (publication.container->HasBlockList()) return std::nullopt;
+        const std::string& problem = publication.container->BlockListProblem();
+        return CheckFinding{Severity::Warning, "block hashes",
+                            problem.empty() ? std::string(messages::kNoBlockHashList) : problem};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void PrintCheckReport(const std::vector<CheckFinding>& findings, std::ostream& out) {
@@ -91,6 +106,9 @@ int CommandCheck(const std::vector<std::string>& args) {
         }
         if (auto movie = MovieWithoutPlayerFinding(parsed.positional[0])) {
             findings.push_back(std::move(*movie));
+        }
+        if (auto hashes = BlockHashFinding(parsed.positional[0])) {
+            findings.push_back(std::move(*hashes));
         }
         if (source.search) {
             for (CheckFinding& finding : SearchFindings(*source.search, source.settings)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "messages.h"
 
@@ -278,6 +279,36 @@ inline std::string EntriesEndBeforeTrailer(std::int64_t end, std::int64_t traile
     return "the entries end at byte " + std::to_string(end) + " but the trailer begins at byte " +
            std::to_string(trailerStart);
 }
+// An entry whose bytes do not match the publication's block hashes: where it lies, and the
+// offsets within it of the blocks that do not match.
+inline std::string EntryDamaged(std::string_view keyUtf8, std::int64_t position,
+                                const std::vector<std::uint64_t>& blocks, std::uint32_t blockSize) {
+    std::string message = "the entry '" + std::string(keyUtf8) + "' at byte " +
+                          std::to_string(position) + " is damaged: ";
+    message += blocks.size() == 1 ? "the block of " : std::to_string(blocks.size()) + " blocks of ";
+    message += std::to_string(blockSize / 1024) + " KiB at byte";
+    message += blocks.size() == 1 ? " " : "s ";
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0) message += ", ";
+        message += std::to_string(blocks[i]);
+    }
+    message += blocks.size() == 1 ? " of the entry (byte " : " of the entry (the first at byte ";
+    message += std::to_string(position + static_cast<std::int64_t>(blocks.front()));
+    message += blocks.size() == 1 ? " of the file) does not match its hash"
+                                  : " of the file) do not match their hashes";
+    return message;
+}
+// What verify says of the block hash list.
+inline std::string BlockHashesChecked(std::size_t entries) {
+    return "every byte of " + std::to_string(entries) + " entries checked";
+}
+inline constexpr std::string_view kNoBlockHashes =
+    "none (packed before block hashes, or by another tool): damaged bytes cannot be found";
+// check's warning about a publication without a usable block hash list.
+inline constexpr std::string_view kNoBlockHashList =
+    "this publication has no block hash list, so neither verify nor the reader can tell damaged "
+    "bytes from sound ones; pack it again with this folivra-pack";
+
 inline std::string MoreProblems(std::size_t count) {
     return " (and " + std::to_string(count) + " more)";
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -29,10 +30,34 @@ bool IsLookupKeyForm(const std::string& key) {
     return LookupKey("", key) == key;
 }
 
+// An entry that does not match the block hashes, with the offset of each damaged block.
+struct DamagedEntryReport {
+    IndexEntry entry;
+    std::vector<std::uint64_t> blocks;
+};
+
+// Reads the entry whole, which checks every block against the block hash list when there is one.
+// A damaged entry is then checked block by block, so that every damaged block is named.
+void CheckEntryBytes(const Publication& publication, const IndexEntry& entry,
+                     std::vector<std::string>& problems, std::vector<DamagedEntryReport>& damaged) {
+    try {
+        ReadEntry(publication, entry);
+    } catch (const DamagedEntry&) {
+        DamagedEntryReport report{entry, publication.container->DamagedBlocks(entry)};
+        problems.push_back(messages::EntryDamaged(AnsiToUtf8(entry.key), entry.position,
+                                                  report.blocks,
+                                                  publication.container->HashBlockSize()));
+        damaged.push_back(std::move(report));
+    } catch (const std::exception& error) {
+        problems.push_back(error.what());
+    }
+}
+
 // What a writer must produce beyond what the reader needs: a publication id, one line per key,
-// every key in lookup-key form under the base path, a settings document, readable entries, and
-// the last entry ending exactly where the trailer begins.
-std::vector<std::string> Problems(const Publication& publication, const SearchStatus& search) {
+// every key in lookup-key form under the base path, a settings document, readable entries whose
+// bytes match the block hashes, and the last entry ending exactly where the trailer begins.
+std::vector<std::string> Problems(const Publication& publication, const SearchStatus& search,
+                                  std::vector<DamagedEntryReport>& damaged) {
     std::vector<std::string> problems;
     try {
         NormalizedPublicationId(publication.id);
@@ -53,11 +78,7 @@ std::vector<std::string> Problems(const Publication& publication, const SearchSt
         if (entry.key.compare(0, prefix.size(), prefix) != 0) {
             problems.push_back(messages::EntryNotUnderBasePath(key));
         }
-        try {
-            ReadEntry(publication, entry);
-        } catch (const std::exception& error) {
-            problems.push_back(error.what());
-        }
+        CheckEntryBytes(publication, entry, problems, damaged);
         end = entry.position + entry.size;
     }
     if (!keys.count(LookupKey(publication.basePath, publication.id))) {
@@ -102,7 +123,36 @@ std::vector<std::string> Warnings(const Publication& publication, const SearchSt
     if (search.state == SearchStatus::State::OtherFormat) {
         warnings.push_back(messages::SearchIndexOtherFormat(search.problem, kSearchFormatVersion));
     }
+    if (!publication.container->BlockListProblem().empty()) {
+        warnings.push_back(publication.container->BlockListProblem());
+    }
     return warnings;
+}
+
+// One line for the block hash list: how much it checked, that there is none, or why it is not
+// used.
+std::string BlockHashSummary(const Publication& publication) {
+    const ContainerFile& container = *publication.container;
+    if (container.HasBlockList()) {
+        const auto listed =
+            std::count_if(publication.entries.begin(), publication.entries.end(),
+                          [&](const IndexEntry& entry) { return container.IsListed(entry); });
+        return messages::BlockHashesChecked(static_cast<std::size_t>(listed));
+    }
+    if (!container.BlockListProblem().empty()) return container.BlockListProblem();
+    return std::string(messages::kNoBlockHashes);
+}
+
+Json DamagedJson(const std::vector<DamagedEntryReport>& damaged, std::uint32_t blockSize) {
+    Json list = Json::array();
+    for (const DamagedEntryReport& report : damaged) {
+        list.push_back({{"key", AnsiToUtf8(report.entry.key)},
+                        {"position", report.entry.position},
+                        {"size", report.entry.size},
+                        {"damagedBlocks", report.blocks},
+                        {"blockSize", blockSize}});
+    }
+    return list;
 }
 
 }  // namespace
@@ -114,7 +164,8 @@ int CommandVerify(const std::vector<std::string>& args) {
         const Publication publication = OpenPublication(parsed.positional[0]);
         // The index is read and opened once, as the reader would.
         const SearchStatus search = ReadSearchStatus(publication);
-        const std::vector<std::string> problems = Problems(publication, search);
+        std::vector<DamagedEntryReport> damaged;
+        const std::vector<std::string> problems = Problems(publication, search, damaged);
         const std::vector<std::string> warnings = Warnings(publication, search);
         if (json) {
             PrintJson({{"publication", publication.path},
@@ -122,6 +173,8 @@ int CommandVerify(const std::vector<std::string>& args) {
                        {"entries", publication.entries.size()},
                        {"publicationId", AnsiToUtf8(publication.id)},
                        {"search", SearchSummary(search)},
+                       {"blockHashes", BlockHashSummary(publication)},
+                       {"damaged", DamagedJson(damaged, publication.container->HashBlockSize())},
                        {"problems", problems},
                        {"warnings", warnings}});
         } else {
@@ -137,6 +190,7 @@ int CommandVerify(const std::vector<std::string>& args) {
         }
         if (!json) {
             std::cout << "Search: " << SearchSummary(search) << '\n';
+            std::cout << "Block hashes: " << BlockHashSummary(publication) << '\n';
             std::cout << messages::VerifiedOk(publication.path, publication.entries.size(),
                                               AnsiToUtf8(publication.id))
                       << '\n';

@@ -68,6 +68,8 @@ std::string ReadEntry(const Publication& publication, const IndexEntry& entry) {
         publication.container->ReadEntry(entry, 0, bytes.size(), scrambler::kInitialKey,
                                          bytes.data());
         publication.container->CheckUnchanged();
+    } catch (const DamagedEntry&) {
+        throw;
     } catch (const Error&) {
         throw Error(messages::EntryCannotBeRead(publication.path, AnsiToUtf8(entry.key)));
     }

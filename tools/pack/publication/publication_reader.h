@@ -28,7 +28,8 @@ struct Publication {
 // Throws Error with a clear message, naming the file, when it is not a readable publication.
 Publication OpenPublication(const std::string& path);
 
-// The unscrambled bytes of one entry, read at its position.
+// The unscrambled bytes of one entry, read at its position; throws DamagedEntry when the
+// publication's block hashes say that it is damaged.
 std::string ReadEntry(const Publication& publication, const IndexEntry& entry);
 
 }  // namespace folivra::pack

@@ -183,6 +183,9 @@ SearchStatus ReadSearchStatus(const Publication& publication) {
             const SearchIndex opened(entry);
             status.pages = opened.PageCount();
             status.state = SearchStatus::State::Present;
+        } catch (const DamagedEntry&) {
+            status.state = SearchStatus::State::Damaged;
+            status.problem = messages::SearchIndexProblem(messages::kIndexBlocksDamaged);
         } catch (const Error& error) {
             const std::uint32_t version = SearchEntryVersion(entry);
             status.state = version != 0 && version != kSearchFormatVersion
