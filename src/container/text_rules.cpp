@@ -1,5 +1,7 @@
 #include "text_rules.h"
 
+#include <initializer_list>
+
 #include "error.h"
 #include "messages.h"
 
@@ -88,6 +90,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
         return true;
     });
     return lines;
+}
+
+bool IsPagePath(std::string_view storePath) {
+    const std::string lowered = LowerAscii(storePath);
+    for (std::string_view ending : {".htm", ".html", ".xhtml"}) {
+        if (lowered.size() >= ending.size() &&
+            lowered.compare(lowered.size() - ending.size(), ending.size(), ending) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace folivra

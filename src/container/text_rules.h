@@ -55,4 +55,8 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
 // The lines of the text, by the same rule.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// True for the store paths of pages: .htm, .html and .xhtml, any letter case (search indexes
+// them; the content scheme answers a damaged one with a page of its own).
+bool IsPagePath(std::string_view storePath);
+
 }  // namespace folivra

@@ -15,6 +15,8 @@
 #include "error.h"
 #include "memory_stream.h"
 #include "messages.h"
+#include "protocol_messages.h"
+#include "text_rules.h"
 
 namespace folivra {
 namespace {
@@ -58,6 +60,42 @@ std::string RequestPath(std::u16string_view url) {
     return Utf16ToAnsi(AfterScheme(url));
 }
 
+// Entries up to this size are checked whole against the block hash list before the response
+// starts, so that a damaged one can still be answered as a missing one: a picture, a style sheet,
+// a script. Larger ones (media) are checked block by block as they are read, and a damaged block
+// ends the response there; pages are always checked whole first.
+constexpr std::int64_t kCheckedWholeAtStart = 1 << 20;
+
+std::string HtmlEscaped(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The reader's own short page in place of a damaged one.
+std::string DamagedPage(std::string_view storePath) {
+    const std::string sentence = HtmlEscaped(messages::PartIsDamaged(AnsiToUtf8(storePath)));
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + sentence +
+           "</title></head>\n<body><p>" + sentence + "</p></body></html>\n";
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
@@ -89,7 +127,8 @@ ContentRequest ContentRequestFromPath(const ContentSchemeState& state, std::stri
 // request for its name only. A movie that the preparation wrote is served from its file, and only
 // under the temporary folder; nothing else on disk is ever served. Everything else is the store's
 // entry, read as it is asked for (a missing entry, or one listed with 0 bytes, is an empty
-// response).
+// response). Of a publication with a block hash list, a damaged page is answered with the
+// reader's own page that says so, and any other damaged entry as a missing one.
 std::unique_ptr<ResponseStream> ContentResponseStream(ContentSchemeState& state,
                                                       const ContentRequest& request,
                                                       PreparedPageUse use) {
@@ -107,6 +146,14 @@ std::unique_ptr<ResponseStream> ContentResponseStream(ContentSchemeState& state,
     std::optional<IndexEntry> entry = container->Find(request.path);
     if (!entry) return std::make_unique<MemoryResponse>();
     container->CheckInStore(*entry);  // a damaged index fails the request at its start
+    const bool page = IsPagePath(request.path);
+    if (page || entry->size <= kCheckedWholeAtStart) {
+        try {
+            container->CheckBlocks(*entry);
+        } catch (const DamagedEntry&) {
+            return std::make_unique<MemoryResponse>(page ? DamagedPage(request.path) : "");
+        }
+    }
     return std::make_unique<EntryResponse>(std::move(container), std::move(*entry));
 }
 

@@ -7,6 +7,14 @@
 // The content delivery's message texts: the temporary folder and the files written there.
 namespace folivra::messages {
 
+// The text of the reader's own page in place of a damaged one; name is the page's store path.
+inline std::string PartIsDamaged(std::string_view name) {
+    std::string message = "This part of the publication is damaged (";
+    message.append(name);
+    message += ')';
+    return message;
+}
+
 // A file in the temporary folder that cannot be created (or whose name would leave the folder).
 inline std::string CannotCreateFile(std::string_view path) {
     std::string message = "Cannot create file \"";

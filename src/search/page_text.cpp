@@ -291,14 +291,7 @@ PageText ExtractPageText(std::string_view page, std::string_view defaultCodePage
 }
 
 bool IsSearchablePage(std::string_view storePath) {
-    const std::string lowered = LowerAscii(storePath);
-    for (std::string_view ending : {".htm", ".html", ".xhtml"}) {
-        if (lowered.size() >= ending.size() &&
-            lowered.compare(lowered.size() - ending.size(), ending.size(), ending) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return IsPagePath(storePath);
 }
 
 }  // namespace folivra

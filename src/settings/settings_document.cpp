@@ -1,13 +1,18 @@
 #include "settings_document.h"
 
+#include "container_file.h"
 #include "extract.h"
 #include "memory_stream.h"
 #include "text_rules.h"
 
 namespace folivra {
+// A damaged document stops the start with DamagedEntry rather than reading as a missing one: it
+// may hold the exit password and the protection options, which must not silently go.
 void SettingsDocument::Load(const std::string& exePath, const std::string& publicationId) {
+    const std::shared_ptr<const ContainerFile> container = OpenContainer(exePath);
+    if (const auto entry = container->Find(publicationId)) container->CheckBlocks(*entry);
     MemoryStream stream;
-    ExtractEntry(exePath, publicationId, stream);  // a missing entry leaves the stream empty
+    ExtractEntry(*container, publicationId, stream);  // a missing entry leaves the stream empty
     stream.Seek(0);
     lines_ = SplitLines(stream.Bytes());
 }

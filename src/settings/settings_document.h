@@ -22,7 +22,8 @@ class SettingsDocument {
     explicit SettingsDocument(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
     // Loads the entry stored under the publication id (a missing entry leaves it empty);
-    // container errors propagate.
+    // container errors propagate, and so does DamagedEntry for a document that does not match the
+    // publication's block hashes.
     void Load(const std::string& exePath, const std::string& publicationId);
     void LoadFromText(std::string_view text) { lines_ = SplitLines(text); }
     void Clear() { lines_.clear(); }

@@ -8,6 +8,7 @@
 #include "code_page.h"
 #include "error.h"
 #include "test_container.h"
+#include "text_rules.h"
 #include "writer.h"
 
 namespace folivra {
@@ -130,6 +131,31 @@ TEST_F(LoadTest, AMissingEntryGivesAnEmptyDocumentAndContainerErrorsPass) {
         ADD_FAILURE() << "a missing executable loaded";
     } catch (const Error& error) {
         EXPECT_EQ(error.what(), missing + " could not be opened.");
+    }
+}
+
+// A damaged document stops the start instead of reading as an empty one, which would drop its
+// exit password; its undamaged twin loads.
+TEST_F(LoadTest, ADamagedDocumentStopsTheStart) {
+    const std::string text = "TITLE=Course\r\nEXITPASSWORD=secret\r\n";
+    for (const bool damaged : {false, true}) {
+        testing::RawContainer raw = testing::HashedContainerOf({{std::string(kId), text}});
+        if (damaged) raw.flips = {{0, 8}};
+        const std::filesystem::path publication = folder_ / (damaged ? "damaged" : "whole");
+        testing::WriteBytes(publication, raw.Bytes());
+        SettingsDocument settings;
+        if (!damaged) {
+            settings.Load(publication.string(), std::string(kId));
+            EXPECT_EQ(settings.Value("EXITPASSWORD"), "secret");
+            continue;
+        }
+        try {
+            settings.Load(publication.string(), std::string(kId));
+            ADD_FAILURE() << "a damaged settings document loaded";
+        } catch (const DamagedEntry& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The publication's file " + LowerAscii(kId) + " is damaged at byte 0");
+        }
     }
 }
 
