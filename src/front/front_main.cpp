@@ -48,8 +48,29 @@ namespace folivra {
 namespace {
 
 constexpr int kCannotRun = 127;
-// A publication whose reader or runtime is damaged (sysexits' EX_DATAERR): nothing of it ran.
+// A publication whose reader or runtime is damaged, or that is cut short or damaged where every
+// start reads it (sysexits' EX_DATAERR): nothing of it ran.
 constexpr int kDamaged = 65;
+
+// A publication whose trailer or index cannot be read, or whose entries run past its end: most
+// often a download or a copy that stopped early. Carries the container's own message.
+class IncompletePublication : public Error {
+  public:
+    using Error::Error;
+};
+
+// The container of the publication, once its trailer, its index and the place of every entry
+// have been found whole.
+std::unique_ptr<const ContainerFile> OpenWhole(const std::string& source) {
+    auto file = std::make_shared<FileSource>(source);  // "could not be opened" stays as it is
+    try {
+        auto container = std::make_unique<const ContainerFile>(std::move(file), source);
+        for (const IndexEntry& entry : container->Entries()) container->CheckInStore(entry);
+        return container;
+    } catch (const Error& error) {
+        throw IncompletePublication(error.what());
+    }
+}
 
 std::string OwnPath() {
     std::vector<char> buffer(4096);
@@ -348,13 +369,21 @@ int RunPortable(const ContainerFile& container, int publication, const std::stri
     Execute(command);
 }
 
+// The container's own message, then the sentence that says what to do.
+int ReportIncomplete(const char* name, const char* message) {
+    std::fprintf(stderr, "%s: %s\n%s: %s\n", name, message, name,
+                 std::string(front_messages::kIncomplete).c_str());
+    return kDamaged;
+}
+
 int Run(char** argv) {
     const std::string path = OwnPath();
     // Handed over to the reader: it stays open across exec.
     const int publication = open("/proc/self/exe", O_RDONLY);
     if (publication < 0) throw Error(messages::CouldNotBeOpened(path));
     const std::string source = "/proc/self/fd/" + std::to_string(publication);
-    const ContainerFile container(std::make_shared<FileSource>(source), source);
+    const std::unique_ptr<const ContainerFile> opened = OpenWhole(source);
+    const ContainerFile& container = *opened;
     if (container.FindOwn(RuntimeEntryName(kManifestEntry))) {
         return RunPortable(container, publication, path, argv);
     }
@@ -368,13 +397,18 @@ int Run(char** argv) {
 }  // namespace folivra
 
 int main(int, char** argv) {
+    const char* name = argv[0] ? argv[0] : "folivra";
     try {
         return folivra::Run(argv);
     } catch (const folivra::PackedFileDamaged& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[0] ? argv[0] : "folivra", error.what());
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
         return folivra::kDamaged;
+    } catch (const folivra::IncompletePublication& error) {
+        return folivra::ReportIncomplete(name, error.what());
+    } catch (const folivra::DamagedEntry& error) {  // the reader or its runtime, as it unpacks
+        return folivra::ReportIncomplete(name, error.what());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[0] ? argv[0] : "folivra", error.what());
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
         return folivra::kCannotRun;
     }
 }

@@ -11,6 +11,11 @@ inline constexpr std::string_view kNoReader = "this publication holds no reader 
 inline constexpr std::string_view kReaderDamaged =
     "this publication is damaged: its reader program is cut short or altered; ask for a fresh "
     "copy of it.";
+// After the container's own message, when the file ends before its trailer or its trailer or
+// index points past its end.
+inline constexpr std::string_view kIncomplete =
+    "this publication is incomplete or damaged (most often a download or a copy that stopped "
+    "early); fetch it again.";
 inline constexpr std::string_view kRuntimeDamaged =
     "the reader's runtime in this publication is damaged; ask for a fresh copy of it.";
 inline constexpr std::string_view kNoPlaceForRuntime =
