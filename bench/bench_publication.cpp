@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "block_hashes.h"
 #include "file_index.h"
+#include "reserved_names.h"
 #include "scrambler.h"
 #include "trailer.h"
 
@@ -27,15 +29,29 @@ std::string PageContent(int i) {
     return std::string(kEntrySize, static_cast<char>('a' + i % 26));
 }
 
-void WritePublication(const std::string& path) {
+void WritePublication(const std::string& path, bool blockHashes) {
     const std::string program(200'000, 'P');
     std::string index;
     for (int i = 0; i < kEntries; ++i) {
         index += LookupKey(kBasePath, PageName(i)) + "|" + std::to_string(kEntrySize) + "\r\n";
     }
+    BlockHashWriter hashes;
+    std::string entries;
+    for (int i = 0; i < kEntries; ++i) {
+        std::string page = PageContent(i);
+        hashes.BeginEntry(page.size());
+        hashes.Scramble(reinterpret_cast<std::uint8_t*>(page.data()), page.size(),
+                        scrambler::kInitialKey);
+        entries += page;
+    }
+    if (blockHashes) {
+        const std::string list = hashes.Finish();
+        index += LookupKey(kBasePath, ReservedStoreName(kBlockHashesName)) + "|" +
+                 std::to_string(list.size()) + "\r\n";
+        entries += Scrambled(list);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << program << Scrambled(index);
-    for (int i = 0; i < kEntries; ++i) out << Scrambled(PageContent(i));
+    out << program << Scrambled(index) << entries;
     TContainerTrailer trailer;
     trailer.StoreOffset = static_cast<std::int32_t>(program.size());
     trailer.IndexSize = static_cast<std::int32_t>(index.size());

@@ -13,7 +13,8 @@ inline constexpr std::size_t kEntrySize = 2048;
 std::string PageName(int i);
 std::string PageContent(int i);
 
-// Writes the publication of every page to path.
-void WritePublication(const std::string& path);
+// Writes the publication of every page to path; with blockHashes, followed by their block hash
+// list, as folivra-pack writes it.
+void WritePublication(const std::string& path, bool blockHashes = false);
 
 }  // namespace folivra::bench

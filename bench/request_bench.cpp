@@ -1,6 +1,8 @@
 // One request for a 2 KiB page in a publication of 10,000 entries, beside the same file read
-// from a plain folder and from a stored ZIP archive read with libzip. Each way does what a real
-// reader of that store does for every request:
+// from a plain folder and from a stored ZIP archive read with libzip, and the same publication
+// with its block hash list (the second argument 1: each block is checked the first time it is
+// served, as in the reader). Each way does what a real reader of that store does for every
+// request:
 // - TProtocol: Start, then Read until done. The container's parsed index is kept (as the reader
 //   keeps it for the life of the process); the entry's bytes are read from the file with one
 //   positioned read and unscrambled every time, never cached. The file's path is looked at again
@@ -34,12 +36,14 @@ struct Stores {
     fs::path root =
         fs::temp_directory_path() / ("folivra-request-bench-" + std::to_string(getpid()));
     std::string container = (root / "publication").string();
+    std::string hashed = (root / "hashed").string();
     fs::path folder = root / "folder";
     std::string zip = (root / "site.zip").string();
 
     Stores() {
         fs::create_directories(folder / "pages");
         folivra::bench::WritePublication(container);
+        folivra::bench::WritePublication(hashed, true);
         int error = 0;
         zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         for (int i = 0; i < kEntries; ++i) {
@@ -74,7 +78,7 @@ class NullSink : public folivra::IProtocolSink {
 
 void BM_ProtocolRequest(benchmark::State& state) {
     const Stores& stores = TheStores();
-    folivra::ContentSchemeState content(stores.container);
+    folivra::ContentSchemeState content(state.range(1) != 0 ? stores.hashed : stores.container);
     const std::string name = PageName(static_cast<int>(state.range(0)));
     const std::u16string url = u"Folivra:" + std::u16string(name.begin(), name.end());
     char buffer[64 * 1024];
@@ -93,9 +97,8 @@ void BM_ProtocolRequest(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntrySize));
 }
 BENCHMARK(BM_ProtocolRequest)
-    ->Arg(0)
-    ->Arg(kEntries / 2)
-    ->Arg(kEntries - 1)
+    ->ArgsProduct({{0, kEntries / 2, kEntries - 1}, {0, 1}})
+    ->ArgNames({"page", "hashes"})
     ->Unit(benchmark::kMicrosecond);
 
 // open, read, close: what a reader of a plain folder does for each request.
