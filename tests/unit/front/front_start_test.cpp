@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "packed_file.h"
 #include "reserved_names.h"
 #include "runtime_names.h"
 #include "test_container.h"
@@ -48,8 +49,8 @@ constexpr const char* kSentence =
     "this publication is incomplete or damaged (most often a download or a copy that stopped "
     "early); fetch it again.";
 
-// The small kind carries a reader program (a script does here); the portable kind a manifest and
-// its data, which a cut-short file never gets as far as reading.
+// The small kind carries a packed reader program (a script does here); the portable kind a manifest
+// and its data, which a cut-short file never gets as far as reading.
 std::string Publication(bool portable, bool damagedReader = false) {
     testing::RawContainer raw =
         portable
@@ -57,7 +58,7 @@ std::string Publication(bool portable, bool damagedReader = false) {
                   {{ReservedStoreName(RuntimeEntryName(kManifestEntry)), "folivra-runtime 1\n"},
                    {ReservedStoreName(RuntimeEntryName(kFilesEntry)), std::string(200000, 'z')}})
             : testing::HashedContainerOf({{ReservedStoreName(RuntimeEntryName(kReaderEntry)),
-                                           "#!/bin/sh\necho reader started\n"},
+                                           PackBytes("#!/bin/sh\necho reader started\n", 3)},
                                           {"index.htm", std::string(200000, 'p')}});
     raw.program = ReadFile(FOLIVRA_FRONT);
     if (damagedReader) raw.flips = {{0, 10}};
@@ -78,7 +79,7 @@ TEST(FrontStart, CutShortPublicationIsToldApart) {
     EXPECT_EQ(damaged.status, 65);
     EXPECT_EQ(damaged.out, "");
     EXPECT_NE(
-        damaged.err.find("The publication's file .folivra/runtime/reader is damaged at byte 0"),
+        damaged.err.find("The publication's file .folivra/runtime/reader.zst is damaged at byte 0"),
         std::string::npos)
         << damaged.err;
     EXPECT_NE(damaged.err.find(kSentence), std::string::npos) << damaged.err;
