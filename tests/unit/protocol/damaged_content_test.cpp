@@ -62,7 +62,9 @@ class DamagedContentTest : public ::testing::Test {
         Sink sink;
         protocol.Start(url, sink);
         protocol.SetPosition(position);
-        Served served{sink.result, sink.size};
+        Served served;
+        served.started = sink.result;
+        served.size = sink.size;
         std::vector<char> buffer(64 * 1024);
         std::uint32_t n = 0;
         do {
