@@ -73,16 +73,16 @@ TEST(FrontStart, CutShortPublicationIsToldApart) {
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.out, "reader started\n");
 
-    // A stored reader whose bytes do not match the block hashes is never run.
+    // A stored reader whose bytes do not match the block hashes is never run: the front program
+    // says in its one sentence that the reader is damaged.
     testing::WriteBytes(dir.Path() / "damaged", Publication(false, true));
     const Started damaged = Start(dir.Path() / "damaged");
     EXPECT_EQ(damaged.status, 65);
     EXPECT_EQ(damaged.out, "");
-    EXPECT_NE(
-        damaged.err.find("The publication's file .folivra/runtime/reader.zst is damaged at byte 0"),
-        std::string::npos)
+    EXPECT_NE(damaged.err.find("this publication is damaged: its reader program is cut short or "
+                               "altered; ask for a fresh copy of it."),
+              std::string::npos)
         << damaged.err;
-    EXPECT_NE(damaged.err.find(kSentence), std::string::npos) << damaged.err;
 
     for (const bool portable : {false, true}) {
         const std::string bytes = Publication(portable);
