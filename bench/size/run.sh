@@ -82,6 +82,8 @@ measure "$work/small" >/dev/null  # not counted: makes the shader caches every s
 declare -A times
 for ((i = 0; i < runs; i++)); do
     for kind in "" .old; do
+        # Each build its own cache: one build's runtime must never be taken for the other's.
+        export XDG_CACHE_HOME="$work/cache$kind"
         times[small$kind]+="$(measure "$work/small$kind")"$'\n'
         rm -rf "$XDG_CACHE_HOME/folivra"
         times[first$kind]+="$(measure "$work/portable$kind")"$'\n'
